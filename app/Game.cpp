@@ -1,0 +1,55 @@
+#include "app/Game.h"
+
+#include "core/update/UpdateSystem.h"
+#include "engine/content/ContentBuilder.h"
+#include "engine/log/Log.h"
+#include "engine/random/Random.h"
+#include "flow/Hub.h"
+
+namespace App {
+
+Game::Game(const Options& options) : options_(options) {
+    engine::Random::Seed(options_.seed);
+    engine_ = std::make_unique<engine::Engine>(options_.contentDir);
+    UpdateSys::UpdateSystem::ResetForTests();
+    UpdateSys::UpdateSystem::Init(*engine_);
+    for (const auto& s : GM::Hub::All()) signalBaseline_[s.name] = s.fireCount();
+    warningsBaseline_ = engine::Log::Count(engine::LogLevel::Warning);
+    errorsBaseline_ = engine::Log::Count(engine::LogLevel::Error);
+}
+
+Game::~Game() {
+    engine_.reset();
+    UpdateSys::UpdateSystem::ResetForTests();
+}
+
+void Game::Load() {
+    engine::LoadSceneFile(engine_->GetScene(), engine_->Assets(), engine_->Assets().FilePath(kGameScene));
+}
+
+void Game::RunFrame(double seconds) {
+    engine_->RunFrame(seconds);
+    ++frames_;
+}
+
+void Game::RunFrames(long long n, double seconds) {
+    for (long long i = 0; i < n; ++i) RunFrame(seconds);
+}
+
+nlohmann::json Game::Report() const {
+    nlohmann::json r;
+    r["frames"] = frames_;
+    r["seconds"] = engine_->GetClock().Time();
+    r["seed"] = options_.seed;
+    nlohmann::json signals = nlohmann::json::object();
+    for (const auto& s : GM::Hub::All()) {
+        auto it = signalBaseline_.find(s.name);
+        signals[s.name] = s.fireCount() - (it == signalBaseline_.end() ? 0 : it->second);
+    }
+    r["signals"] = signals;
+    r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning) - warningsBaseline_},
+                {"errors", engine::Log::Count(engine::LogLevel::Error) - errorsBaseline_}};
+    return r;
+}
+
+}  // namespace App

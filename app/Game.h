@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Options.h"
+#include "engine/Engine.h"
+
+namespace App {
+
+// The whole game as one object: the engine, the game's static systems hooked
+// into it, and the game scene loaded from content. The program, the
+// scenario tests and the benchmark all drive it through this class.
+class Game {
+public:
+    explicit Game(const Options& options);
+    ~Game();
+
+    // Loads the game scene. Throws engine::ContentError on bad content.
+    void Load();
+    // Runs one frame of the given unscaled length (headless: 1/60 s).
+    void RunFrame(double seconds = 1.0 / 60.0);
+    void RunFrames(long long n, double seconds = 1.0 / 60.0);
+
+    engine::Engine& GetEngine() { return *engine_; }
+    const Options& GetOptions() const { return options_; }
+    long long Frames() const { return frames_; }
+
+    // The run report: one JSON object with stable keys.
+    nlohmann::json Report() const;
+
+    static constexpr const char* kGameScene = "scenes/game.scene";
+
+private:
+    Options options_;
+    std::unique_ptr<engine::Engine> engine_;
+    long long frames_ = 0;
+    std::map<std::string, uint64_t> signalBaseline_;
+    int warningsBaseline_ = 0;
+    int errorsBaseline_ = 0;
+};
+
+}  // namespace App

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace App {
+
+// The program's command line.
+struct Options {
+    bool headless = false;
+    long long frames = -1;  // stop after this many frames; -1 runs on
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    std::string dataDir;     // the persistent data folder
+    std::string reportFile;  // write a JSON report here at the end
+    std::string contentDir;  // where the content files are
+    bool help = false;
+};
+
+// Parses argv. On a bad option returns nothing and sets `error` to a message
+// naming the option.
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error);
+std::string UsageText();
+// $XDG_DATA_HOME/laneraider, else ~/.local/share/laneraider.
+std::string DefaultDataDir();
+
+}  // namespace App

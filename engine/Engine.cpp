@@ -1,0 +1,33 @@
+#include "engine/Engine.h"
+
+#include <stdexcept>
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine(std::string contentRoot)
+    : previous_(g_current), routines_(clock_), assets_(std::move(contentRoot)), loop_(clock_, scene_, routines_) {
+    g_current = this;
+}
+
+Engine::~Engine() {
+    scene_.DestroyAll();
+    routines_.StopAll();
+    g_current = previous_;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) throw std::logic_error("no engine is running");
+    return *g_current;
+}
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+void Engine::RunFrame(double unscaledSeconds) {
+    const double real = realClock_ ? realClock_() : clock_.UnscaledTime() + unscaledSeconds;
+    loop_.RunFrame(unscaledSeconds, real);
+}
+
+}  // namespace engine

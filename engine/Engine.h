@@ -1,0 +1,52 @@
+#pragma once
+#include <memory>
+
+#include "engine/content/AssetDatabase.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Clock.h"
+
+namespace engine {
+
+// One running engine: clock, routines, assets, the scene and the frame loop.
+// The most recently made engine that is still alive is Engine::Current();
+// tests make a fresh one each. Services (physics, renderer, audio, input)
+// attach themselves to it.
+class Engine {
+public:
+    explicit Engine(std::string contentRoot = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    Clock& GetClock() { return clock_; }
+    RoutineScheduler& Routines() { return routines_; }
+    AssetDatabase& Assets() { return assets_; }
+    Scene& GetScene() { return scene_; }
+    FrameLoop& Loop() { return loop_; }
+
+    // Runs one frame of the given unscaled length in seconds.
+    void RunFrame(double unscaledSeconds);
+    // Wall-clock seconds for RealtimeSinceStartup; headless runs leave it
+    // following unscaled time so that runs replay exactly.
+    void SetRealClock(double (*now)()) { realClock_ = now; }
+
+private:
+    Engine* previous_;
+    Clock clock_;
+    RoutineScheduler routines_;
+    AssetDatabase assets_;
+    Scene scene_;
+    FrameLoop loop_;
+    double (*realClock_)() = nullptr;
+};
+
+// Shorthands for the current engine's parts.
+inline Clock& Time() { return Engine::Current().GetClock(); }
+inline Scene& CurrentScene() { return Engine::Current().GetScene(); }
+
+}  // namespace engine

@@ -1,0 +1,186 @@
+#include "engine/content/ContentBuilder.h"
+
+#include <fstream>
+
+#include "engine/content/AssetDatabase.h"
+#include "engine/content/ReadContext.h"
+#include "engine/content/Template.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+
+const char* const kObjectKeys[] = {"name", "id", "tag", "layer", "active", "position", "rotation",
+                                   "scale", "components", "children"};
+
+bool IsObjectKey(const std::string& k) {
+    for (const char* known : kObjectKeys)
+        if (k == known) return true;
+    return false;
+}
+
+}  // namespace
+
+SceneObject& ContentBuilder::Create(const nlohmann::json& j, Transform* parent) {
+    if (!j.is_object()) ctx_.Fail("an object must be a JSON object");
+    const std::string name = j.value("name", std::string("Object"));
+    ctx_.SetObject(name);
+    for (const auto& [key, v] : j.items())
+        if (!IsObjectKey(key)) ctx_.Fail("unknown key '" + key + "'");
+
+    SceneObject& o = scene_.CreateObject(name, parent);
+    created_.push_back(&o);
+    if (j.contains("id")) {
+        if (!j["id"].is_string()) ctx_.Fail("'id' must be a string");
+        ctx_.AddId(j["id"].get<std::string>(), o);
+    }
+    if (j.contains("tag")) {
+        ctx_.SetField("tag");
+        std::string tag;
+        FieldCodec<std::string>::Read(j["tag"], tag, ctx_);
+        o.SetTag(tag);
+    }
+    if (j.contains("layer")) {
+        ctx_.SetField("layer");
+        int layer = 0;
+        FieldCodec<int>::Read(j["layer"], layer, ctx_);
+        if (layer < 0 || layer > 31) ctx_.Fail("layer must be 0..31");
+        o.SetLayer(layer);
+    }
+    Transform& t = o.GetTransform();
+    if (j.contains("position")) {
+        ctx_.SetField("position");
+        glm::vec3 p;
+        FieldCodec<glm::vec3>::Read(j["position"], p, ctx_);
+        t.SetLocalPosition(p);
+    }
+    if (j.contains("rotation")) {
+        ctx_.SetField("rotation");
+        glm::quat r;
+        FieldCodec<glm::quat>::Read(j["rotation"], r, ctx_);
+        t.SetLocalRotation(r);
+    }
+    if (j.contains("scale")) {
+        ctx_.SetField("scale");
+        glm::vec3 s;
+        FieldCodec<glm::vec3>::Read(j["scale"], s, ctx_);
+        t.SetLocalScale(s);
+    }
+    if (j.contains("active")) {
+        ctx_.SetField("active");
+        bool active = true;
+        FieldCodec<bool>::Read(j["active"], active, ctx_);
+        o.SetActive(active);  // no component is awake yet, so nothing is called
+    }
+    ctx_.SetField("");
+
+    if (j.contains("components")) {
+        const auto& comps = j["components"];
+        if (!comps.is_array()) ctx_.Fail("'components' must be a list");
+        for (const auto& c : comps) {
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                ctx_.Fail("each component needs a \"type\"");
+            const std::string type = c["type"].get<std::string>();
+            ctx_.SetComponent(type);
+            for (const auto& [key, v] : c.items())
+                if (key != "type" && key != "fields" && key != "enabled") ctx_.Fail("unknown key '" + key + "'");
+            const TypeInfo* info = TypeRegistry::Find(type);
+            if (!info || info->kind != TypeKind::Component || !info->create) ctx_.Fail("unknown component type");
+            auto obj = info->create();
+            auto* comp = dynamic_cast<Component*>(obj.get());
+            if (!comp) ctx_.Fail("type is not a component");
+            obj.release();
+            o.AttachUninitialised(std::unique_ptr<Component>(comp));
+            if (c.contains("enabled")) {
+                bool enabled = true;
+                ctx_.SetField("enabled");
+                FieldCodec<bool>::Read(c["enabled"], enabled, ctx_);
+                comp->enabled_ = enabled;
+            }
+            pending_.push_back({comp, info, c.contains("fields") ? &c["fields"] : nullptr, name});
+        }
+    }
+    if (j.contains("children")) {
+        const auto& children = j["children"];
+        if (!children.is_array()) ctx_.Fail("'children' must be a list");
+        for (const auto& child : children) Create(child, &t);
+        ctx_.SetObject(name);
+    }
+    return o;
+}
+
+void ContentBuilder::Finish() {
+    try {
+        for (const Pending& p : pending_) {
+            ctx_.SetObject(p.objectName);
+            ctx_.SetComponent(p.type->name);
+            if (p.fields) TypeRegistry::ReadFields(*p.type, p.component, *p.fields, ctx_);
+        }
+    } catch (...) {
+        Abort();
+        throw;
+    }
+    for (const Pending& p : pending_) {
+        p.component->awoken_ = true;
+        p.component->Awake();
+    }
+    for (const Pending& p : pending_) {
+        SceneObject& o = p.component->GetSceneObject();
+        if (o.ActiveInHierarchy() && !o.IsDestroying()) p.component->SetActiveState(true);
+    }
+    pending_.clear();
+    created_.clear();
+}
+
+void ContentBuilder::Abort() {
+    // Nothing was awoken yet: the half-built objects go without callbacks.
+    for (SceneObject* o : created_) scene_.Destroy(*o);
+    scene_.FlushDestroyed();
+    pending_.clear();
+    created_.clear();
+}
+
+const std::string& Template::Name() const {
+    if (name_.empty()) name_ = root_.value("name", std::string("Object"));
+    return name_;
+}
+
+SceneObject& Template::Instantiate(Scene& scene, Transform* parent) const {
+    ReadContext ctx(*assets_, file_);
+    ContentBuilder builder(scene, ctx);
+    try {
+        SceneObject& root = builder.Create(root_, parent);
+        builder.Finish();
+        return root;
+    } catch (...) {
+        builder.Abort();
+        throw;
+    }
+}
+
+void LoadSceneFile(Scene& scene, AssetDatabase& assets, const std::string& file) {
+    std::ifstream in(file);
+    if (!in) throw ContentError(file + ": cannot open the file");
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw ContentError(file + ": not valid JSON: " + e.what());
+    }
+    ReadContext ctx(assets, file);
+    if (!j.is_object() || !j.contains("scene") || !j.contains("objects") || !j["objects"].is_array())
+        ctx.Fail("a scene file needs \"scene\" and a list of \"objects\"");
+    for (const auto& [key, v] : j.items())
+        if (key != "scene" && key != "objects") ctx.Fail("unknown key '" + key + "'");
+    ContentBuilder builder(scene, ctx);
+    try {
+        for (const auto& o : j["objects"]) builder.Create(o, nullptr);
+        builder.Finish();
+    } catch (...) {
+        builder.Abort();
+        throw;
+    }
+}
+
+}  // namespace engine

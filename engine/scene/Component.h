@@ -1,0 +1,83 @@
+#pragma once
+#include <string>
+
+#include "engine/routine/Routine.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Collider;
+class Collider2D;
+struct Collision;
+
+// A behaviour attached to a scene object. The scene object owns it.
+//
+// Lifecycle, in order: Awake (at creation, once, even when created inactive),
+// OnEnable (whenever it becomes enabled and active in the hierarchy), Start
+// (once, before its first frame while active and enabled), OnDisable, OnDestroy.
+class Component : public Object {
+public:
+    ~Component() override;
+
+    SceneObject& GetSceneObject() const { return *owner_; }
+    Transform& GetTransform() const;
+    const std::string& Name() const;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    // The registered type name, or the class name when unregistered.
+    std::string TypeName() const;
+    // "TypeName:: (ObjectName) ": the prefix of the framework's log lines.
+    std::string LogPrefix() const;
+
+    // Starts a routine owned by this component. It runs at once up to its first
+    // wait, and stops when this component is disabled or destroyed.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle& handle);
+    void StopAllRoutines();
+
+    // Physics messages, delivered after each physics step.
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(const Collision&) {}
+
+protected:
+    Component() = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Engine callbacks, only for components that ask for them with
+    // UseEngineCallbacks (most game code goes through the update system).
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    enum Callback : unsigned { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4 };
+    void UseEngineCallbacks(unsigned callbacks) { callbacks_ = callbacks; }
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    friend class FrameLoop;
+    friend class ContentBuilder;
+
+    void SetActiveState(bool active);  // called as the hierarchy's activity changes
+
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;  // enabled and active in hierarchy, OnEnable delivered
+    bool startQueued_ = false;
+    unsigned callbacks_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+class Template;
+
+// Owns every scene object. Destruction is deferred to the end of the frame;
+// until then a destroyed object still answers, afterwards Refs read as none.
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // A new, active, empty object (just a Transform), at the origin.
+    SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+
+    // Instantiates a template: all its objects and components are created and
+    // their fields set, then each component gets Awake, then OnEnable where
+    // active; all inside this call, at the template's own pose (so at the
+    // origin for a root template), before the caller moves the result.
+    SceneObject& Instantiate(const Template& tpl, Transform* parent = nullptr);
+    SceneObject& Instantiate(const Template& tpl, const glm::vec3& position, const glm::quat& rotation,
+                             Transform* parent = nullptr);
+
+    void Destroy(SceneObject& object);       // at the end of the frame
+    void DestroyImmediate(SceneObject& object);
+    void DestroyAll();                        // unloads everything at once
+    void FlushDestroyed();                    // runs the deferred destructions
+
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        for (const auto& o : objects_) {
+            if (o->destroying_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
+            o->GetComponents(out);
+        }
+    }
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& o : objects_) {
+            if (o->destroying_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
+            if (T* c = o->GetComponent<T>()) return c;
+        }
+        return nullptr;
+    }
+    SceneObject* Find(const std::string& name) const;
+    size_t ObjectCount() const { return objects_.size(); }
+    // Objects created since the counter was last read; the benchmark uses it
+    // to prove that nothing is instantiated during a run.
+    uint64_t CreatedCount() const { return created_; }
+
+    // Called by components as they become live or not; feeds the engine
+    // callback lists and the start queue.
+    void OnComponentLive(Component& c, bool live);
+    void RunStarts();
+    void RunUpdates();
+    void RunFixedUpdates();
+    void RunLateUpdates();
+
+private:
+    friend class SceneObject;
+    struct CallbackList {
+        std::vector<Component*> items;
+        int iterating = 0;
+        bool holes = false;
+        void Add(Component* c);
+        void Remove(Component* c);
+        void Compact();
+    };
+    template <class Fn>
+    void Run(CallbackList& list, Fn fn);
+    void Release(SceneObject& object);
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<SceneObject*> destroyQueue_;
+    std::vector<Component*> startQueue_;
+    CallbackList updates_, fixedUpdates_, lateUpdates_;
+    uint64_t created_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+
+namespace engine {
+
+// The engine's clock. Frame time is the unscaled frame time times the time
+// scale; inside a fixed step DeltaTime() answers the fixed step length.
+class Clock {
+public:
+    float DeltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
+    float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
+    double Time() const { return inFixedStep_ ? fixedTime_ : time_; }
+    double UnscaledTime() const { return unscaledTime_; }
+    double RealtimeSinceStartup() const { return realtime_; }
+    double FixedTime() const { return fixedTime_; }
+    uint64_t FrameCount() const { return frameCount_; }
+    bool InFixedStep() const { return inFixedStep_; }
+
+    float TimeScale() const { return timeScale_; }
+    void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    float FixedDeltaTime() const { return fixedDeltaTime_; }
+    void SetFixedDeltaTime(float d) { fixedDeltaTime_ = d < 1e-5f ? 1e-5f : d; }
+    // The longest frame time taken into account (longer frames are clamped,
+    // so a hitch does not run dozens of fixed steps).
+    float MaximumDeltaTime() const { return maximumDeltaTime_; }
+    void SetMaximumDeltaTime(float d) { maximumDeltaTime_ = d; }
+
+    // Frame pacing as the game sets it; the windowed loop honours it.
+    int TargetFrameRate() const { return targetFrameRate_; }
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    int VSyncCount() const { return vSyncCount_; }
+    void SetVSyncCount(int n) { vSyncCount_ = n; }
+
+    // Frame loop only.
+    void BeginFrame(double unscaledSeconds, double realSeconds);
+    // Advances fixed time by one step if game time has reached it.
+    bool NextFixedStep();
+    void EndFixedSteps() { inFixedStep_ = false; }
+
+private:
+    float deltaTime_ = 0;
+    float unscaledDeltaTime_ = 0;
+    double time_ = 0;
+    double unscaledTime_ = 0;
+    double realtime_ = 0;
+    double fixedTime_ = 0;
+    uint64_t frameCount_ = 0;
+    bool inFixedStep_ = false;
+    float timeScale_ = 1;
+    float fixedDeltaTime_ = 0.02f;
+    float maximumDeltaTime_ = 1.0f / 3.0f;
+    int targetFrameRate_ = -1;
+    int vSyncCount_ = 1;
+};
+
+}  // namespace engine
