@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "app/Game.h"
+#include "engine/log/Log.h"
+
+namespace {
+
+App::Options HeadlessOptions(uint64_t seed = 1) {
+    App::Options o;
+    o.headless = true;
+    o.seed = seed;
+    o.contentDir = LR_SOURCE_DIR "/content";
+    o.dataDir = ::testing::TempDir() + "/laneraider-data";
+    return o;
+}
+
+TEST(Game, HeadlessRunOfTheRealSceneReportsFramesSignalsAndNoErrors) {
+    engine::LogCapture log;
+    App::Game game(HeadlessOptions());
+    game.Load();
+    game.RunFrames(300);
+    const auto r = game.Report();
+    EXPECT_EQ(r["frames"], 300);
+    EXPECT_NEAR(r["seconds"].get<double>(), 5.0, 1e-3);
+    EXPECT_EQ(r["seed"], 1);
+    EXPECT_EQ(r["signals"]["GenerateLevel"], 1);
+    EXPECT_EQ(r["signals"]["GameStarted"], 1);
+    EXPECT_EQ(r["signals"].size(), 63u);
+    EXPECT_EQ(r["log"]["errors"], 0) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+}
+
+struct OptionCase {
+    std::vector<const char*> args;
+    bool ok;
+    const char* errorFragment;
+};
+
+TEST(Options, ParsesTheCommandLineAndNamesWhatIsWrong) {
+    const OptionCase cases[] = {
+        {{"--headless", "--frames", "300", "--seed", "7", "--report", "r.json"}, true, ""},
+        {{"--frames"}, false, "--frames needs a number of frames"},
+        {{"--frames", "-3"}, false, "--frames needs a whole number of at least 0, not '-3'"},
+        {{"--seed", "abc"}, false, "--seed needs a whole number"},
+        {{"--fly"}, false, "unknown option '--fly'"},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"laneraider"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string error;
+        auto o = App::ParseOptions(static_cast<int>(argv.size()), argv.data(), error);
+        EXPECT_EQ(o.has_value(), c.ok) << error;
+        if (!c.ok) {
+            EXPECT_NE(error.find(c.errorFragment), std::string::npos) << error;
+        } else {
+            EXPECT_TRUE(o->headless);
+            EXPECT_EQ(o->frames, 300);
+            EXPECT_EQ(o->seed, 7u);
+            EXPECT_EQ(o->reportFile, "r.json");
+        }
+    }
+}
+
+}  // namespace
