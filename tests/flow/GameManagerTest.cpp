@@ -48,13 +48,12 @@ TEST_F(GameManagerTest, StartFiresGenerateLevelThenGameStartedAndSetsThePacing) 
 TEST_F(GameManagerTest, GameOverRunsTheRestartSequenceInOrder) {
     world.Frames(1);
     listener->calls.clear();
-    std::vector<std::string> order;
-    GameManager::ClearLookupCache = [] {};
-    static std::vector<std::string>* s_order = &order;
-    GameManager::ClearLookupCache = [] { s_order->push_back("ClearCache"); };
-    Hub::LevelCleanUp.Subscribe([&] { order.push_back("LevelCleanUp"); }).AddTo(*listener);
-    Hub::GenerateLevel.Subscribe([&] { order.push_back("GenerateLevel"); }).AddTo(*listener);
-    Hub::ShowResultRaceScreen.Subscribe([&] { order.push_back("ShowResultRaceScreen"); }).AddTo(*listener);
+    static std::vector<std::string> order;
+    order.clear();
+    GameManager::ClearLookupCache = [] { order.push_back("ClearCache"); };
+    Hub::LevelCleanUp.Subscribe([] { order.push_back("LevelCleanUp"); }).AddTo(*listener);
+    Hub::GenerateLevel.Subscribe([] { order.push_back("GenerateLevel"); }).AddTo(*listener);
+    Hub::ShowResultRaceScreen.Subscribe([] { order.push_back("ShowResultRaceScreen"); }).AddTo(*listener);
     Hub::HideMainMenu.Fire();
     EXPECT_FALSE(Pooling::PoolingExt::ShouldPreloadOverTime);
     Hub::GameOver.Fire();
