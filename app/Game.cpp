@@ -4,15 +4,49 @@
 #include "engine/content/ContentBuilder.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
+#include "engine/platform/Application.h"
 #include "flow/Hub.h"
+#include "progression/PlayerProfile.h"
 
 namespace App {
+namespace {
+
+nlohmann::json ProfileJson(const Profile::PlayerData& d) {
+    nlohmann::json j;
+    j["IsTutoriaralDone"] = d.IsTutoriaralDone;
+    j["SoundEnabled"] = d.SoundEnabled;
+    j["Hold"] = d.Hold;
+    j["SlowMotion"] = d.SlowMotion;
+    j["FirstAppLaunsh"] = d.FirstAppLaunsh;
+    j["CurrentRecordValue"] = d.CurrentRecordValue;
+    j["LastRecordValue"] = d.LastRecordValue;
+    j["CurrentValue"] = d.CurrentValue;
+    j["TutorCounter"] = d.TutorCounter;
+    j["CurrentCar"] = d.CurrentCar ? nlohmann::json(*d.CurrentCar) : nlohmann::json(nullptr);
+    j["UnlockedCars"] = d.UnlockedCars.Items;
+    j["UnlockedCarsList"] = d.UnlockedCarsList.Items;
+    j["TaskDrivingDistance"] = d.TaskDrivingDistance;
+    j["TaskDestroyObstacle"] = d.TaskDestroyObstacle;
+    j["TaskHopOnCar"] = d.TaskHopOnCar;
+    j["TaskDestroyCar"] = d.TaskDestroyCar;
+    j["TaskStayOnCar"] = d.TaskStayOnCar;
+    j["ChallangeSessionCounter"] = d.ChallangeSessionCounter;
+    j["ChallengeNuber"] = d.ChallengeNuber;
+    j["ProgressTaskDestroyObstacle"] = d.ProgressTaskDestroyObstacle;
+    j["ProgressTaskDestroyCar"] = d.ProgressTaskDestroyCar;
+    j["InGameCurrency"] = d.InGameCurrency;
+    return j;
+}
+
+}  // namespace
 
 Game::Game(const Options& options) : options_(options) {
     engine::Random::Seed(options_.seed);
     engine_ = std::make_unique<engine::Engine>(options_.contentDir);
     UpdateSys::UpdateSystem::ResetForTests();
     UpdateSys::UpdateSystem::Init(*engine_);
+    engine::Application::SetPersistentDataPath(options_.dataDir);
+    Profile::PlayerProfile::Init();  // before the first scene, as every part expects
     for (const auto& s : GM::Hub::All()) signalBaseline_[s.name] = s.fireCount();
     warningsBaseline_ = engine::Log::Count(engine::LogLevel::Warning);
     errorsBaseline_ = engine::Log::Count(engine::LogLevel::Error);
@@ -26,6 +60,8 @@ Game::~Game() {
 void Game::Load() {
     engine::LoadSceneFile(engine_->GetScene(), engine_->Assets(), engine_->Assets().FilePath(kGameScene));
 }
+
+void Game::Quit() { engine::Application::NotifyQuit(); }
 
 void Game::RunFrame(double seconds) {
     engine_->RunFrame(seconds);
@@ -47,6 +83,7 @@ nlohmann::json Game::Report() const {
         signals[s.name] = s.fireCount() - (it == signalBaseline_.end() ? 0 : it->second);
     }
     r["signals"] = signals;
+    r["profile"] = ProfileJson(Profile::PlayerProfile::Data());
     r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning) - warningsBaseline_},
                 {"errors", engine::Log::Count(engine::LogLevel::Error) - errorsBaseline_}};
     return r;

@@ -24,6 +24,8 @@ public:
     // Runs one frame of the given unscaled length (headless: 1/60 s).
     void RunFrame(double seconds = 1.0 / 60.0);
     void RunFrames(long long n, double seconds = 1.0 / 60.0);
+    // The program ends: the application's quit notification (the profile saves).
+    void Quit();
 
     engine::Engine& GetEngine() { return *engine_; }
     const Options& GetOptions() const { return options_; }

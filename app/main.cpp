@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
         App::Game game(*options);
         game.Load();
         while (!g_stop && (options->frames < 0 || game.Frames() < options->frames)) game.RunFrame();
+        game.Quit();
         const auto report = game.Report();
         if (!options->reportFile.empty()) {
             std::ofstream out(options->reportFile);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/Game.h"
 #include "engine/log/Log.h"
 
@@ -27,6 +29,26 @@ TEST(Game, HeadlessRunOfTheRealSceneReportsFramesSignalsAndNoErrors) {
     EXPECT_EQ(r["signals"]["GameStarted"], 1);
     EXPECT_EQ(r["signals"].size(), 63u);
     EXPECT_EQ(r["log"]["errors"], 0) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+}
+
+TEST(Game, TheProfileIsSavedAtTheEndAndLoadedByTheNextRunWithoutAWarning) {
+    App::Options o = HeadlessOptions();
+    o.dataDir = ::testing::TempDir() + "/laneraider-two-runs";
+    std::filesystem::remove_all(o.dataDir);
+    {
+        App::Game first(o);
+        first.Load();
+        first.RunFrames(60);
+        first.Quit();
+    }
+    ASSERT_TRUE(std::filesystem::exists(o.dataDir + "/Data/PlayerData.dat"));
+    engine::LogCapture log;
+    App::Game second(o);
+    second.Load();
+    second.RunFrames(10);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+    EXPECT_EQ(second.Report()["profile"]["UnlockedCarsList"], nlohmann::json({"sedan"}));
+    std::filesystem::remove_all(o.dataDir);
 }
 
 struct OptionCase {

@@ -1,0 +1,29 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// The application's lifecycle as the platform reports it: focus, pause and
+// quit notifications, and the persistent data folder. The windowed loop
+// raises focus and pause from window events; every run raises quit at its end.
+class Application {
+public:
+    static const std::string& PersistentDataPath();
+    static void SetPersistentDataPath(std::string path);
+
+    using Listener = std::function<void(bool)>;
+    // Listeners live for the program; they are called in the order added.
+    static void OnFocusChanged(Listener listener);  // true: focus regained
+    static void OnPauseChanged(Listener listener);  // true: paused
+    static void OnQuit(std::function<void()> listener);
+
+    static void NotifyFocus(bool focused);
+    static void NotifyPause(bool paused);
+    static void NotifyQuit();
+    // Drops every listener (test isolation).
+    static void ResetListeners();
+};
+
+}  // namespace engine

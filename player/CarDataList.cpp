@@ -1,0 +1,23 @@
+#include "player/CarDataList.h"
+
+#include "engine/content/TypeRegistry.h"
+#include "player/CarData.h"
+
+namespace Data {
+
+LR_REGISTER_TYPE(engine::TypeRegistry::Asset<CarDataList>("CarDataList").Field("_allCars", &CarDataList::_allCars));
+
+void CarDataList::InitLookup() {
+    _lookup.clear();
+    for (CarData* car : _allCars)
+        if (car) _lookup[car->Id()] = car;
+    _hasLookup = true;
+}
+
+CarData* CarDataList::GetCarById(const std::string& id) {
+    if (!_hasLookup) InitLookup();
+    auto it = _lookup.find(id);
+    return it == _lookup.end() ? nullptr : it->second;
+}
+
+}  // namespace Data

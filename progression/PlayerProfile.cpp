@@ -1,0 +1,88 @@
+#include "progression/PlayerProfile.h"
+
+#include "engine/Engine.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Application.h"
+#include "flow/Hub.h"
+#include "progression/PlayerDataFile.h"
+
+namespace Profile {
+namespace {
+
+const std::string kNoCar;
+
+engine::Routine FrameReset(bool& savedThisFrame) {
+    for (;;) {
+        savedThisFrame = false;
+        co_await engine::NextFrame{};
+    }
+}
+
+}  // namespace
+
+std::filesystem::path PlayerProfile::DirPath() {
+    return std::filesystem::path(engine::Application::PersistentDataPath()) / "Data";
+}
+
+std::filesystem::path PlayerProfile::FullPath() { return DirPath() / "PlayerData.dat"; }
+
+void PlayerProfile::Init() {
+    _loadedPreviously = false;
+    LoadData();  // the reader gives null collections back empty: no post-processing left
+    _loadedPreviously = true;
+    _savedThisFrame = false;
+    if (engine::Engine::HasCurrent()) engine::Engine::Current().Routines().Start(FrameReset(_savedThisFrame), nullptr);
+    if (!_listening) {
+        _listening = true;
+        engine::Application::OnFocusChanged([](bool focused) {
+            if (!focused) SaveData();
+        });
+        engine::Application::OnPauseChanged([](bool paused) {
+            if (paused) SaveData();
+        });
+        // A desktop user expects progress to survive closing the game.
+        engine::Application::OnQuit([] { SaveData(); });
+    }
+}
+
+const std::string& PlayerProfile::CurrentCar() { return _data.CurrentCar ? *_data.CurrentCar : kNoCar; }
+
+void PlayerProfile::SetCurrentCar(const std::string& id) {
+    _data.CurrentCar = id;
+    GM::Hub::CurrentCarChanged.Fire(id);
+}
+
+void PlayerProfile::UnlockCar(const std::string& id) {
+    _data.UnlockedCars.Add(id);
+    if (_data.UnlockedCarsList.Count() < _data.UnlockedCars.Count()) _data.UnlockedCarsList.Add(id);
+    SetCurrentCar(id);
+}
+
+void PlayerProfile::LoadData() {
+    LoadResult r = LoadFromFile(FullPath());
+    if (r.status == LoadResult::Status::Failed)
+        engine::Log::Warning("PlayerProfile:: Failed to load player data (" + r.error + "). Using new instance");
+    _data = r.status == LoadResult::Status::Loaded ? std::move(r.data) : PlayerData{};
+}
+
+void PlayerProfile::SaveData() {
+    if (!_loadedPreviously || _savedThisFrame) return;
+    std::error_code ec;
+    std::filesystem::create_directories(DirPath(), ec);
+    if (ec) {
+        engine::Log::Warning("PlayerProfile:: Failed to save player data: cannot create the folder " +
+                             DirPath().string() + ": " + ec.message());
+        return;
+    }
+    const SaveResult r = SaveToFile(FullPath(), _data);
+    if (!r) engine::Log::Warning("PlayerProfile:: Failed to save player data: " + r.error);
+    _savedThisFrame = true;
+}
+
+void PlayerProfile::ResetForTests() {
+    _data = PlayerData{};
+    _loadedPreviously = false;
+    _savedThisFrame = false;
+}
+
+}  // namespace Profile
