@@ -39,6 +39,8 @@ public:
     virtual void OnBeforeLink() = 0;
     // Told after its links, or a neighbour's, were rewritten.
     virtual void OnAfterLink() = 0;
+    // True for an obstacle's link: lanes look for obstacles ahead without a cast.
+    virtual bool IsObstacle() const { return false; }
 
 protected:
     ~ILinkable() = default;

@@ -133,6 +133,17 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
     }
 };
 
+// Plain pointers to components of the same file: "#id" or null. For
+// references inside one template or scene, whose objects live and die together.
+template <class T>
+struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static void Read(const nlohmann::json& v, T*& out, ReadContext& ctx) {
+        Ref<T> ref;
+        FieldCodec<Ref<T>>::Read(v, ref, ctx);
+        out = ref.Get();
+    }
+};
+
 }  // namespace engine
 
 #include "engine/scene/SceneObject.h"
