@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "core/update/UpdateSystem.h"
+#include "core/util/MaterialBlockLookup.h"
 #include "engine/content/ContentBuilder.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
@@ -59,6 +60,7 @@ Game::~Game() {
 
 void Game::Load() {
     engine::LoadSceneFile(engine_->GetScene(), engine_->Assets(), engine_->Assets().FilePath(kGameScene));
+    Utility::MaterialBlockLookup::Init(*engine_);  // after the first scene has loaded
 }
 
 void Game::Quit() { engine::Application::NotifyQuit(); }

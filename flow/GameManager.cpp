@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/pooling/PoolingExt.h"
+#include "core/util/ComponentLookup.h"
 #include "core/update/UpdateSystem.h"
 #include "engine/Engine.h"
 #include "engine/content/TypeRegistry.h"
@@ -37,6 +38,7 @@ void GameManager::Start() {
 }
 
 void GameManager::OnGameOver() {
+    Utility::ComponentLookup::ClearCache();
     if (ClearLookupCache) ClearLookupCache();
     Hub::LevelCleanUp.Fire();
     Hub::GenerateLevel.Fire();

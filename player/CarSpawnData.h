@@ -1,10 +1,11 @@
 #pragma once
+#include <vector>
 
 namespace Levels {
 class RoadMarkup;
 }
 namespace Spawning {
-class SpawnBounds;
+class CarSpawnBounds;
 }
 namespace Generator {
 class RoadData;
@@ -15,7 +16,7 @@ namespace Data {
 // What a new road segment hands to the traffic generator (payload of SpawnCars).
 struct CarSpawnData {
     Levels::RoadMarkup* RoadMarkup = nullptr;
-    Spawning::SpawnBounds* SpawnBounds = nullptr;
+    const std::vector<Spawning::CarSpawnBounds*>* SpawnBounds = nullptr;  // the segment's spawn areas
     Generator::RoadData* RoadData = nullptr;
 };
 

@@ -174,6 +174,7 @@ std::string Describe(const Graph& graph, const Value& value) {
     if (engine::nrbf::IsNull(value)) return "null";
     if (const auto* p = engine::nrbf::AsPrimitive(value)) return engine::nrbf::PrimitiveTypeName(TypeOf(*p));
     const Object* o = graph.Resolve(value);
+    if (!o) return "a dangling reference";
     if (o->AsClass()) return "an object of class " + o->AsClass()->Name();
     if (o->AsString()) return "a string";
     return "an array";

@@ -10,9 +10,9 @@
 namespace Profile {
 namespace {
 
-// A player record is a few kilobytes; anything far larger is not ours and is not read
-// into memory.
-constexpr off_t kMaxFileSize = 16 * 1024 * 1024;
+// A player record is a few kilobytes (a quarter megabyte with thousands of cars); a
+// larger file is not ours, and the reader's memory grows with what it is given.
+constexpr off_t kMaxFileSize = 1024 * 1024;
 
 std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
@@ -46,7 +46,9 @@ int SyncFolder(const std::filesystem::path& folder) {
 
 LoadResult LoadFromFile(const std::filesystem::path& path) {
     LoadResult result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking so that a pipe in the file's place is refused below instead of
+    // waiting for a writer; reads of a regular file are unaffected.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return result;
         result.status = LoadResult::Status::Failed;

@@ -4,6 +4,8 @@
 
 namespace Levels {
 
+class CarLink;
+
 // A car's or obstacle's place in a lane row's chain. Accepts any GenericLink
 // as neighbour (a car and an obstacle may be neighbours); anything else is
 // stored as none.
@@ -20,6 +22,9 @@ public:
     void SetPrevLink(ILinkable* link) override { m_PrevLink = AsLink(link); }
     void OnBeforeLink() override {}
     void OnAfterLink() override {}
+
+    // The link as a car's link, or none (cheaper than a cast in per-step queries).
+    virtual CarLink* AsCarLink() { return nullptr; }
 
     static GenericLink* AsLink(ILinkable* link) { return link ? dynamic_cast<GenericLink*>(link) : nullptr; }
 };

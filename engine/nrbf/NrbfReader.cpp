@@ -1,16 +1,15 @@
 #include "engine/nrbf/NrbfReader.h"
 
-#include <bit>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "engine/nrbf/ByteReader.h"
+#include "engine/nrbf/NrbfPrimitives.h"
 
 namespace engine::nrbf {
 namespace {
 
-// Largest tick count a DateTime can hold (the last tick of year 9999).
 constexpr int64_t kMaxDateTimeTicks = 3155378975999999999;
 // The platform refuses arrays of more dimensions than this.
 constexpr int32_t kMaxRank = 32;
@@ -53,39 +52,6 @@ bool IsObjectRecord(uint8_t t) {
         default:
             return false;
     }
-}
-
-// Smallest encoding of one value of the type, for checking counts against the bytes left.
-uint64_t MinPrimitiveSize(PrimitiveType p) {
-    switch (p) {
-        case PrimitiveType::Int16:
-        case PrimitiveType::UInt16:
-            return 2;
-        case PrimitiveType::Int32:
-        case PrimitiveType::UInt32:
-        case PrimitiveType::Single:
-            return 4;
-        case PrimitiveType::Int64:
-        case PrimitiveType::UInt64:
-        case PrimitiveType::Double:
-        case PrimitiveType::TimeSpan:
-        case PrimitiveType::DateTime:
-            return 8;
-        default:
-            return 1;
-    }
-}
-
-bool IsDecimalText(const std::string& s) {
-    size_t i = s.empty() || s[0] != '-' ? 0 : 1;
-    size_t digits = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) ++digits;
-    if (digits == 0) return false;
-    if (i == s.size()) return true;
-    if (s[i++] != '.') return false;
-    size_t fraction = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) ++fraction;
-    return fraction > 0 && i == s.size();
 }
 
 struct Parsed {
@@ -194,24 +160,13 @@ private:
         }
     }
 
-    PrimitiveType ReadPrimitiveType(const char* what) {
-        const size_t at = in_.Offset();
-        const uint8_t b = in_.ReadU8(what);
-        const auto p = static_cast<PrimitiveType>(b);
-        // 4 is unassigned; Null and String exist only for remoting calls.
-        if (b == 0 || b == 4 || b > static_cast<uint8_t>(PrimitiveType::UInt64)) {
-            in_.FailAt(std::string(what) + " " + PrimitiveTypeName(p) + " is not a primitive type that holds a value", at);
-        }
-        return p;
-    }
-
     MemberType ReadTypeInfo(BinaryType binaryType, const std::string& user) {
         MemberType type;
         type.binaryType = binaryType;
         switch (binaryType) {
             case BinaryType::Primitive:
             case BinaryType::PrimitiveArray:
-                type.primitive = ReadPrimitiveType("primitive type");
+                type.primitive = ReadValuePrimitiveType(in_, "primitive type");
                 break;
             case BinaryType::SystemClass:
                 type.className = in_.ReadString("class name of a member type");
@@ -238,43 +193,8 @@ private:
         return static_cast<BinaryType>(b);
     }
 
-    Primitive ReadPrimitive(PrimitiveType p) {
-        const size_t at = in_.Offset();
-        switch (p) {
-            case PrimitiveType::Boolean: {
-                const uint8_t b = in_.ReadU8("Boolean value");
-                if (b > 1) in_.FailAt("Boolean value " + std::to_string(b) + " is neither 0 nor 1", at);
-                return b == 1;
-            }
-            case PrimitiveType::Byte: return in_.ReadU8("Byte value");
-            case PrimitiveType::Char: return Char{in_.ReadChar("Char value")};
-            case PrimitiveType::Decimal: {
-                std::string text = in_.ReadString("Decimal value");
-                if (!IsDecimalText(text)) in_.FailAt("Decimal value is not a decimal number", at);
-                return Decimal{std::move(text)};
-            }
-            case PrimitiveType::Double: return std::bit_cast<double>(in_.ReadU64("Double value"));
-            case PrimitiveType::Int16: return static_cast<int16_t>(in_.ReadU16("Int16 value"));
-            case PrimitiveType::Int32: return in_.ReadI32("Int32 value");
-            case PrimitiveType::Int64: return static_cast<int64_t>(in_.ReadU64("Int64 value"));
-            case PrimitiveType::SByte: return static_cast<int8_t>(in_.ReadU8("SByte value"));
-            case PrimitiveType::Single: return std::bit_cast<float>(in_.ReadU32("Single value"));
-            case PrimitiveType::TimeSpan: return TimeSpan{static_cast<int64_t>(in_.ReadU64("TimeSpan value"))};
-            case PrimitiveType::DateTime: {
-                const DateTime d{in_.ReadU64("DateTime value")};
-                if (d.Ticks() > kMaxDateTimeTicks) in_.FailAt("DateTime value is past the last representable tick", at);
-                return d;
-            }
-            case PrimitiveType::UInt16: return in_.ReadU16("UInt16 value");
-            case PrimitiveType::UInt32: return in_.ReadU32("UInt32 value");
-            case PrimitiveType::UInt64: return in_.ReadU64("UInt64 value");
-            default: break;
-        }
-        in_.FailAt("primitive type " + PrimitiveTypeName(p) + " cannot hold a value", at);
-    }
-
-    // Reads one value written as a record: a null (or, in arrays, a null run of at most
-    // `maxRun`), a reference, a boxed primitive, or an object written in place.
+    // Reads one value written as a record: a null or a null run of at most `maxRun`
+    // values, a reference, a boxed primitive, or an object written in place.
     ValueRead ReadValueRecord(ValueKind kind, int depth, uint64_t maxRun, const Place& where) {
         for (;;) {
             const size_t at = in_.Offset();
@@ -287,13 +207,12 @@ private:
                     return {Null{}, 1};
                 case RecordType::ObjectNullMultiple256:
                 case RecordType::ObjectNullMultiple: {
-                    if (maxRun == 0) in_.FailAt(RecordTypeName(t) + " record is not allowed " + where.Describe(), at);
                     const uint64_t n = t == static_cast<uint8_t>(RecordType::ObjectNullMultiple256)
                                            ? in_.ReadU8("null count")
                                            : static_cast<uint64_t>(static_cast<int64_t>(in_.ReadI32("null count")));
                     if (n == 0 || n > maxRun) {
                         in_.FailAt("null run of " + std::to_string(static_cast<int64_t>(n)) +
-                                       " does not fit the " + std::to_string(maxRun) + " elements left in the array",
+                                       " does not fit the " + std::to_string(maxRun) + " values left " + where.Describe(),
                                    at);
                     }
                     return {Null{}, n};
@@ -305,7 +224,7 @@ private:
                 }
                 case RecordType::MemberPrimitiveTyped:
                     if (kind == ValueKind::String) break;
-                    return {ReadPrimitive(ReadPrimitiveType("boxed primitive type")), 1};
+                    return {ReadPrimitiveValue(in_, ReadValuePrimitiveType(in_, "boxed primitive type")), 1};
                 case RecordType::BinaryObjectString:
                     return {Reference{ReadObject(t, at, depth + 1)}, 1};
                 default:
@@ -317,12 +236,6 @@ private:
             }
             FailUnexpected(t, at, where.Describe());
         }
-    }
-
-    Value ReadMember(const MemberType* type, int depth, const Place& where) {
-        if (type && type->binaryType == BinaryType::Primitive) return ReadPrimitive(type->primitive);
-        const ValueKind kind = type && type->binaryType == BinaryType::String ? ValueKind::String : ValueKind::Any;
-        return ReadValueRecord(kind, depth, 0, where).value;
     }
 
     // Reads the record body of an object (its type byte already read) and returns its id.
@@ -358,6 +271,8 @@ private:
                        at);
         }
         std::shared_ptr<const ClassMetadata> shared = meta->second;
+        // Null runs can cover many members, so only the value budget bounds them.
+        ConsumeSlots(shared->memberNames.size(), at, "member list");
         ReadClassValues(Register(id, RecordType::ClassWithId, at), std::move(shared), depth);
         return id;
     }
@@ -410,16 +325,32 @@ private:
         cls.members.reserve(count);
         cls.metadata = std::move(meta);
         const ClassMetadata& m = *cls.metadata;
-        for (size_t i = 0; i < count; ++i) {
-            const MemberType* type = m.hasMemberTypes ? &m.memberTypes[i] : nullptr;
-            cls.members.push_back(ReadMember(type, depth, Place{&m.memberNames[i], &m.name}));
+        auto typeOf = [&](size_t i) { return m.hasMemberTypes ? &m.memberTypes[i] : nullptr; };
+        auto inlinePrimitive = [&](size_t i) { return typeOf(i) && typeOf(i)->binaryType == BinaryType::Primitive; };
+        // A null run may stand for several consecutive members written as records; this
+        // is how many such members start at each position.
+        std::vector<uint32_t> recordRun(count + 1, 0);
+        for (size_t i = count; i-- > 0;) recordRun[i] = inlinePrimitive(i) ? 0 : recordRun[i + 1] + 1;
+
+        for (size_t i = 0; i < count;) {
+            const MemberType* type = typeOf(i);
+            if (inlinePrimitive(i)) {
+                cls.members.push_back(ReadPrimitiveValue(in_, type->primitive));
+                ++i;
+                continue;
+            }
+            const ValueKind kind = type && type->binaryType == BinaryType::String ? ValueKind::String : ValueKind::Any;
+            ValueRead v = ReadValueRecord(kind, depth, recordRun[i], Place{&m.memberNames[i], &m.name});
+            if (v.count == 1) cls.members.push_back(std::move(v.value));
+            else cls.members.insert(cls.members.end(), v.count, Null{});
+            i += v.count;
         }
     }
 
     void ReadElements(ArrayObject& array, uint64_t total, int depth) {
         const MemberType& type = array.elementType;
         if (type.binaryType == BinaryType::Primitive) {
-            for (uint64_t i = 0; i < total; ++i) array.elements.push_back(ReadPrimitive(type.primitive));
+            for (uint64_t i = 0; i < total; ++i) array.elements.push_back(ReadPrimitiveValue(in_, type.primitive));
             return;
         }
         const ValueKind kind = type.binaryType == BinaryType::String ? ValueKind::String : ValueKind::Any;
@@ -446,7 +377,7 @@ private:
         switch (record) {
             case RecordType::ArraySinglePrimitive:
                 array.elementType.binaryType = BinaryType::Primitive;
-                array.elementType.primitive = ReadPrimitiveType("array element type");
+                array.elementType.primitive = ReadValuePrimitiveType(in_, "array element type");
                 in_.RequireRoom(static_cast<uint64_t>(length), MinPrimitiveSize(array.elementType.primitive),
                                 "primitive array", lengthAt);
                 break;

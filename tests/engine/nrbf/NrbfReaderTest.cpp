@@ -63,7 +63,7 @@ TEST(NrbfReader, ResolvesReferencesToObjectsWrittenBeforeAndAfterTheirUse) {
     EXPECT_EQ(g.Objects().size(), 4u);
 }
 
-TEST(NrbfReader, ExpandsEveryNullFormInEveryArrayKind) {
+TEST(NrbfReader, ExpandsEveryNullFormInArraysAndClasses) {
     struct Case {
         const char* name;
         Bytes elements;
@@ -93,6 +93,17 @@ TEST(NrbfReader, ExpandsEveryNullFormInEveryArrayKind) {
             EXPECT_EQ(Strings(g, *g.Root().AsArray()), c.expected) << c.name << ", record " << int(head.Vec()[0]);
         }
     }
+
+    // In a class a run stands for consecutive members written as records.
+    Bytes b;
+    b.Header(1).U8(4).ClassInfo(1, "C", {"a", "b", "c", "d"}).U8(1).U8(2).U8(0).U8(1).U8(8);
+    b.U8(13).U8(2).I32(5).Null().End();
+    const Graph g = Read(b);
+    const ClassObject& c = *g.Root().AsClass();
+    EXPECT_TRUE(IsNull(*c.Member("a")));
+    EXPECT_TRUE(IsNull(*c.Member("b")));
+    EXPECT_EQ(*PrimitiveAs<int32_t>(*c.Member("c")), 5);
+    EXPECT_TRUE(IsNull(*c.Member("d")));
 }
 
 TEST(NrbfReader, ClassWithIdReusesTheMetadataOfAnEarlierClass) {
@@ -280,8 +291,9 @@ TEST(NrbfReader, RejectsMalformedStreamsNamingTheProblemAndOffset) {
                      "exceeds 2^31-1", 22});
     cases.push_back({"null run past the end", H().U8(17).I32(1).I32(2).U8(13).U8(3).End(), "null run of 3", 26});
     cases.push_back({"null run of zero", H().U8(17).I32(1).I32(2).U8(13).U8(0).End(), "null run of 0", 26});
-    cases.push_back({"null run as a member", OneMember(1, {}).U8(13).U8(2).End(),
-                     "ObjectNullMultiple256 record is not allowed as member m of C", 31});
+    cases.push_back({"null run over an inline member",
+                     H().U8(4).ClassInfo(1, "C", {"m", "n"}).U8(1).U8(0).U8(8).U8(13).U8(2).I32(0).End(),
+                     "null run of 2 does not fit the 1 values left as member m of C", 35});
     cases.push_back({"class where a string belongs",
                      H().U8(17).I32(1).I32(1).U8(4).ClassInfo(2, "D", {}).End(), "where a string is expected", 26});
     cases.push_back({"boxed primitive in a string array", H().U8(17).I32(1).I32(1).U8(8).U8(8).I32(1).End(),

@@ -1,0 +1,30 @@
+#pragma once
+#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+// Something drawn. Holds the property overrides handed to it (a copy, as a
+// block may be shared); the renderer draws its materials with them applied.
+class Renderer : public Component {
+public:
+    void SetPropertyBlock(const MaterialPropertyBlock& block) {
+        block_ = block;
+        hasBlock_ = true;
+    }
+    void ClearPropertyBlock() {
+        block_.Clear();
+        hasBlock_ = false;
+    }
+    bool HasPropertyBlock() const { return hasBlock_; }
+    const MaterialPropertyBlock& PropertyBlock() const { return block_; }
+
+private:
+    MaterialPropertyBlock block_;
+    bool hasBlock_ = false;
+};
+
+// A renderer of one mesh; the mesh and materials come with the renderer.
+class MeshRenderer : public Renderer {};
+
+}  // namespace engine

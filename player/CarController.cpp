@@ -1,0 +1,21 @@
+#include "player/CarController.h"
+
+#include "engine/content/TypeRegistry.h"
+#include "engine/scene/SceneObject.h"
+#include "player/CarData.h"
+#include "road/LaneHolder.h"
+
+namespace Cars {
+
+LR_REGISTER_TYPE(engine::TypeRegistry::Component<CarController>("CarController")
+                     .Field("_carData", &CarController::_carData));
+
+void CarController::Awake() { m_LaneHolder = GetSceneObject().GetComponent<Levels::LaneHolder>(); }
+
+glm::vec3 CarController::Position() const { return GetTransform().Position(); }
+
+Levels::Bounds CarController::CarBounds() const { return {Position() + m_CarBoundsOffset, m_CarBounds.extents}; }
+
+Levels::RoadLane* CarController::Lane() const { return m_LaneHolder ? m_LaneHolder->Lane() : nullptr; }
+
+}  // namespace Cars

@@ -1,0 +1,52 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "engine/scene/Component.h"
+#include "road/ILinkable.h"
+
+namespace Data {
+class CarData;
+}
+namespace Levels {
+class LaneHolder;
+class RoadLane;
+}  // namespace Levels
+
+namespace Cars {
+
+// The component on every car: traffic, the player's car and the preview
+// model. This part holds what the road world reads of a car: its cruise and
+// instant speed, its box and its lane holder.
+class CarController : public engine::Component {
+public:
+    Data::CarData* _carData = nullptr;
+    float _carSpeed = 0;  // cruise speed
+
+    Data::CarData* CarData() const { return _carData; }
+    float CarSpeed() const { return _carSpeed; }
+    void SetCarSpeed(float s) { _carSpeed = s; }
+    // Length of the move applied in the last step; 0 when the car did not move.
+    float InstantSpeed() const { return m_InstantSpeed; }
+    glm::vec3 Position() const;
+    // The car body's box, centred on the car's current position plus its offset.
+    Levels::Bounds CarBounds() const;
+    Levels::LaneHolder* LaneHolder() const { return m_LaneHolder; }
+    Levels::RoadLane* Lane() const;
+
+    // The box the car body occupies, relative to the car's position.
+    void SetLocalBounds(const glm::vec3& size, const glm::vec3& offset) {
+        m_CarBounds.extents = size * 0.5f;
+        m_CarBoundsOffset = offset;
+    }
+    void SetInstantSpeed(float s) { m_InstantSpeed = s; }
+
+protected:
+    void Awake() override;
+
+    Levels::Bounds m_CarBounds;
+    glm::vec3 m_CarBoundsOffset{0.0f};
+    float m_InstantSpeed = 0;
+    Levels::LaneHolder* m_LaneHolder = nullptr;
+};
+
+}  // namespace Cars

@@ -1,0 +1,176 @@
+#include "road/LaneHolder.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/content/TypeRegistry.h"
+#include "engine/random/Random.h"
+#include "engine/scene/SceneObject.h"
+#include "player/CarController.h"
+#include "road/CarLink.h"
+#include "road/ILinkableExtensions.h"
+#include "road/Road.h"
+#include "road/RoadLane.h"
+#include "road/RoadMarkup.h"
+
+namespace Levels {
+
+using Ext = ILinkableExtensions;
+
+LR_REGISTER_TYPE(engine::TypeRegistry::Component<LaneHolder>("LaneHolder")
+                     .Field("m_CarPawn", &LaneHolder::m_CarPawn)
+                     .Field("m_LaneTolerance", &LaneHolder::m_LaneTolerance)
+                     .Field("m_ActiveLink", &LaneHolder::m_ActiveLink)
+                     .Field("m_OldLink", &LaneHolder::m_OldLink));
+
+namespace {
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+}
+
+void LaneHolder::Awake() {
+    if (!m_CarPawn) m_CarPawn = GetSceneObject().GetComponent<Cars::CarController>();
+}
+
+float LaneHolder::XPosition() const { return m_Lane ? m_XPosition : m_CarPawn->Position().x; }
+
+ILinkable* LaneHolder::Next() const { return m_ActiveLink ? m_ActiveLink->NextLink() : nullptr; }
+
+bool LaneHolder::HasNext() const { return Next() != nullptr; }
+bool LaneHolder::HasLaneLeft() const { return m_Lane && m_Lane->LeftLane(); }
+bool LaneHolder::HasLaneRight() const { return m_Lane && m_Lane->RightLane(); }
+
+void LaneHolder::ReleaseLane(RoadLane*& lane) {
+    if (lane) lane->RemoveObject(m_ActiveLink);
+    lane = nullptr;
+}
+
+void LaneHolder::GrabLane(RoadLane* newLane, bool bForce) {
+    if (!newLane) return;
+    m_IsOnLane = false;
+    ReleaseLane(m_Lane);
+    m_Lane = newLane;
+    if (!bForce) {
+        m_OldLink->Copy(m_ActiveLink);
+        Ext::ClearLinks(m_ActiveLink);
+    }
+    const glm::vec3 carPos = m_CarPawn->Position();
+    const float slack = (m_Lane->GetWidthAt(carPos) - m_CarPawn->CarBounds().Size().x) * 0.5f;
+    const float centre = m_Lane->GetCenterAt(carPos).x;
+    m_XPosition = engine::Random::Range(centre - slack, centre + slack);
+    if (bForce) {
+        m_CarPawn->GetTransform().SetPosition({m_XPosition, 0.8f, carPos.z});
+        m_IsOnLane = true;
+    }
+    m_Lane->AddObject(m_ActiveLink);
+    ILinkable* closest = m_Lane->GetObjectClosestTo(m_ActiveLink);
+    if (closest) {
+        const glm::vec3 pos = m_CarPawn->Position();
+        const glm::vec3 d = closest->Position() - pos;
+        const glm::vec3 v = pos + glm::vec3(0, 0, 1);
+        if (glm::dot(d, v) >= 0) Ext::LinkBehindOf(m_ActiveLink, closest);
+        else Ext::LinkAheadOf(m_ActiveLink, closest);
+    }
+}
+
+void LaneHolder::GrabLeftLane() {
+    if (m_Lane && m_Lane->LeftLane()) GrabLane(m_Lane->LeftLane(), false);
+}
+
+void LaneHolder::GrabRightLane() {
+    if (m_Lane && m_Lane->RightLane()) GrabLane(m_Lane->RightLane(), false);
+}
+
+void LaneHolder::OnSegmentChanged(Road* newSegment) {
+    if (!newSegment) return;
+    RoadLane* target = m_Lane && m_Lane->NextLane() ? m_Lane->NextLane() : nullptr;
+    if (!target && newSegment->Markup()) target = newSegment->Markup()->GetNearestLane(m_CarPawn->Position());
+    if (!target) return;
+    if (m_Lane) m_Lane->RemoveObject(m_ActiveLink);
+    target->AddObject(m_ActiveLink);
+    m_Lane = target;
+}
+
+void LaneHolder::OnSystemFixedUpdate(float) {
+    const float z = m_CarPawn->Position().z;
+    if (!m_IsOnLane && m_Lane) {
+        m_IsOnLane = std::abs(m_CarPawn->Position().x - m_XPosition) <= m_LaneTolerance;
+        if (m_IsOnLane) Ext::Unlink(m_OldLink);
+    }
+    if (ILinkable* n = m_OldLink->NextLink(); n && n->Position().z < z) Ext::ShiftForward(m_OldLink);
+    if (ILinkable* n = m_ActiveLink->NextLink(); n && n->Position().z < z) Ext::ShiftForward(m_ActiveLink);
+}
+
+void LaneHolder::DoReset() {
+    Ext::ClearLinks(m_ActiveLink);
+    Ext::ClearLinks(m_OldLink);
+    ReleaseLane(m_Lane);
+}
+
+void LaneHolder::DoUnlink() {
+    Ext::Unlink(m_ActiveLink);
+    Ext::Unlink(m_OldLink);
+    ReleaseLane(m_Lane);
+}
+
+float LaneHolder::GetDistanceToNext() const {
+    ILinkable* next = Next();
+    if (!next) return kInfinity;
+    const glm::vec3 pos = m_CarPawn->Position();
+    float d = glm::distance(pos, next->Position());
+    if (ILinkable* oldNext = m_OldLink->NextLink()) d = std::min(d, glm::distance(pos, oldNext->Position()));
+    return d;
+}
+
+float LaneHolder::GetNextSpeed() const {
+    ILinkable* next = Next();
+    return next ? next->CurrentSpeed() : kInfinity;
+}
+
+float LaneHolder::GetNextMaxSpeed() const {
+    GenericLink* next = m_ActiveLink->m_NextLink;
+    if (!next) return kInfinity;
+    CarLink* car = next->AsCarLink();
+    return car ? car->MaxSpeed() : 0.0f;
+}
+
+bool LaneHolder::IsNextManeuvering() const {
+    GenericLink* next = m_ActiveLink->m_NextLink;
+    CarLink* car = next ? next->AsCarLink() : nullptr;
+    if (!car || !car->Current() || !car->Current()->LaneHolder()) return false;
+    return !car->Current()->LaneHolder()->OnLane();
+}
+
+float LaneHolder::GetDeadEndDistance() const {
+    if (!m_Lane || m_Lane->SegmentsCount() <= 1) return kInfinity;
+    const glm::vec3 pos = m_CarPawn->Position();
+    return glm::distance(pos, m_Lane->GetTerminationPoint(pos));
+}
+
+bool LaneHolder::IsLaneFree(const RoadLane* lane, const Cars::CarController* car) {
+    if (!lane || !car) return false;
+    const glm::vec3 carPos = car->Position();
+    const glm::vec3 centre = lane->GetCenterAt(carPos);
+    m_CheckBounds.center = {centre.x, centre.y, carPos.z};
+    m_CheckBounds.extents = car->CarBounds().Size() * m_CheckScale * 0.5f;
+    return lane->HasFreeSpace(m_CheckBounds);
+}
+
+bool LaneHolder::SideLaneFree(const RoadLane* side) const {
+    if (!side) return false;
+    float distance = kInfinity;
+    const ILinkable* obstacle = side->GetObstaclesAheadOf(m_ActiveLink, distance);
+    return IsLaneFree(side, m_CarPawn) && (!obstacle || distance > 10.0f);
+}
+
+bool LaneHolder::LeftLaneFree() const { return m_Lane && SideLaneFree(m_Lane->LeftLane()); }
+bool LaneHolder::RightLaneFree() const { return m_Lane && SideLaneFree(m_Lane->RightLane()); }
+
+void LaneHolder::LinkAheadOf(LaneHolder* other) {
+    if (other) Ext::LinkAheadOf(m_ActiveLink, other->m_ActiveLink);
+}
+
+void LaneHolder::LinkBehindOf(LaneHolder* other) {
+    if (other) Ext::LinkBehindOf(m_ActiveLink, other->m_ActiveLink);
+}
+
+}  // namespace Levels

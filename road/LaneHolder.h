@@ -1,0 +1,80 @@
+#pragma once
+#include <cfloat>
+
+#include <glm/glm.hpp>
+
+#include "engine/scene/Component.h"
+#include "road/ILinkable.h"
+
+namespace Cars {
+class CarController;
+}
+
+namespace Levels {
+
+class CarLink;
+class Road;
+class RoadLane;
+
+// A car's place on the road: the lane it belongs to, the X it steers for,
+// its two links (the active one, and the old one that keeps its former place
+// during a lane change) and the per-step questions of its driving logic.
+class LaneHolder final : public engine::Component {
+public:
+    Cars::CarController* m_CarPawn = nullptr;
+    float m_LaneTolerance = FLT_TRUE_MIN;  // set per car template
+    CarLink* m_ActiveLink = nullptr;
+    CarLink* m_OldLink = nullptr;
+
+    // Factors on the car's box size for the free-lane test: a flat box of the
+    // car's width, five car lengths long.
+    static inline glm::vec3 m_CheckScale{1.0f, 0.0f, 5.0f};
+
+    CarLink* ActiveLink() const { return m_ActiveLink; }
+    RoadLane* Lane() const { return m_Lane; }
+    float XPosition() const;
+    ILinkable* Next() const;
+
+    void GrabLane(RoadLane* newLane, bool bForce);
+    void GrabLeftLane();
+    void GrabRightLane();
+    void OnSegmentChanged(Road* newSegment);
+    // Arrival check and reordering; called by the car each physics step
+    // while the player does not drive it.
+    void OnSystemFixedUpdate(float dt);
+    void DoReset();
+    void DoUnlink();
+
+    float GetDistanceToNext() const;
+    float GetNextSpeed() const;
+    float GetNextMaxSpeed() const;
+    bool IsNextManeuvering() const;
+    float GetDeadEndDistance() const;
+    bool LeftLaneFree() const;
+    bool RightLaneFree() const;
+    static bool IsLaneFree(const RoadLane* lane, const Cars::CarController* car);
+
+    bool HasNext() const;
+    bool HasLane() const { return m_Lane != nullptr; }
+    bool HasLaneLeft() const;
+    bool HasLaneRight() const;
+    bool OnLane() const { return m_IsOnLane; }
+    bool Maneuvering() const { return !m_IsOnLane; }
+
+    void LinkAheadOf(LaneHolder* other);
+    void LinkBehindOf(LaneHolder* other);
+
+protected:
+    void Awake() override;
+
+private:
+    void ReleaseLane(RoadLane*& lane);
+    bool SideLaneFree(const RoadLane* side) const;
+
+    RoadLane* m_Lane = nullptr;
+    float m_XPosition = 0;
+    bool m_IsOnLane = false;
+    static inline Bounds m_CheckBounds;  // shared scratch box: main thread only
+};
+
+}  // namespace Levels

@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Writes the road segment templates and road data assets under content/road/.
+
+Segments are 100 long on +Z from their origin, lanes 4 wide side by side on X.
+Run from the repository root: python3 tools/make_road_content.py
+"""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(__file__), "..", "content", "road")
+LANE_WIDTH = 4.0
+LENGTH = 100.0
+
+
+def lane_boxes(split):
+    """Boxes of one lane, centre Z relative to the lane object (at the segment origin)."""
+    if not split:
+        return [{"center": [0, 0.5, LENGTH / 2], "extents": [LANE_WIDTH / 2, 1.5, LENGTH / 2]}]
+    half = LENGTH / 4
+    return [{"center": [0, 0.5, half], "extents": [LANE_WIDTH / 2, 1.5, half]},
+            {"center": [0, 0.5, 3 * half], "extents": [LANE_WIDTH / 2, 1.5, half]}]
+
+
+def segment(name, lanes, split_lanes, destructible, indestructible):
+    xs = [(i - (lanes - 1) / 2) * LANE_WIDTH for i in range(lanes)]
+    children = []
+    lane_ids = [f"lane{i}" for i in range(lanes)]
+    for i, x in enumerate(xs):
+        boxes = lane_boxes(i in split_lanes)
+        for b in boxes:
+            b["center"][0] = x  # X and Y are world values; only Z follows the segment
+        fields = {"m_LaneSegments": boxes}
+        if i > 0:
+            fields["m_LeftLane"] = "#" + lane_ids[i - 1]
+        if i + 1 < lanes:
+            fields["m_RightLane"] = "#" + lane_ids[i + 1]
+        children.append({"name": f"Lane{i}", "id": lane_ids[i], "position": [x, 0, 0],
+                         "components": [{"type": "RoadLane", "fields": fields}]})
+    markup = {"name": "Markup", "id": "markup",
+              "components": [{"type": "RoadMarkup", "fields": {
+                  "m_MarkupWidth": LANE_WIDTH * lanes, "m_LaneDims": [LANE_WIDTH, LENGTH],
+                  "m_MarkupLength": LENGTH, "m_Lanes": ["#" + i for i in lane_ids]}}],
+              "children": children}
+    width = LANE_WIDTH * lanes
+    asphalt = [{"name": f"Asphalt{i}", "id": f"asphalt{i}", "position": [x, 0, LENGTH / 2],
+                "scale": [LANE_WIDTH, 0.1, LENGTH], "components": [{"type": "MeshRenderer"}]}
+               for i, x in enumerate(xs)]
+    marks = [{"name": f"Mark{i}", "id": f"mark{i}", "position": [x - LANE_WIDTH / 2, 0.06, LENGTH / 2],
+              "scale": [0.15, 0.02, LENGTH], "components": [{"type": "MeshRenderer"}]}
+             for i, x in enumerate(xs) if i > 0]
+    edges = [{"name": f"Edge{side}", "id": f"edge{side}", "position": [s * width / 2, 0.06, LENGTH / 2],
+              "scale": [0.3, 0.02, LENGTH], "components": [{"type": "MeshRenderer"}]}
+             for side, s in (("L", -1), ("R", 1))]
+    ground = {"name": "Ground", "id": "ground", "position": [0, -0.05, LENGTH / 2],
+              "scale": [width + 60, 0.1, LENGTH], "components": [{"type": "MeshRenderer"}]}
+    places = []
+    for k, (lane, z) in enumerate(destructible):
+        places.append({"name": f"DestructiblePlace{k}", "position": [xs[lane], 0, z]})
+    for k, (lane, z) in enumerate(indestructible):
+        places.append({"name": f"IndestructiblePlace{k}", "position": [xs[lane], 0, z]})
+    root = {"name": name, "id": "root", "components": [{"type": "Road", "fields": {
+        "_roadLineAsphalt": ["#" + a["id"] for a in asphalt],
+        "_roadMark": ["#" + m["id"] for m in marks + edges],
+        "_groundColor": "#ground", "m_RoadMarkup": "#markup"}}],
+        "children": [markup] + asphalt + marks + edges + [ground,
+                     {"name": "ObstaclePlaces", "children": places}]}
+    return {"template": root}
+
+
+SEGMENTS = {
+    "Segment3Lanes": (3, {1}, [(0, 30), (2, 70)], [(1, 55)]),
+    "Segment4Lanes": (4, {0, 3}, [(1, 20), (2, 60), (3, 85)], [(0, 40), (3, 15)]),
+    "Segment5Lanes": (5, {2}, [(0, 25), (4, 50), (1, 80)], [(2, 35), (3, 75)]),
+    "Segment4LanesNarrowing": (4, {1, 2}, [(0, 50)], [(3, 30), (1, 65), (2, 90)]),
+}
+
+# Colour indices are drawn from the first entry of the list in use and stay in
+# force across the switch to the second list, so every ColorData has lists of
+# the same lengths.
+COLORS = {
+    "ColorDataDay": {
+        "_materialsRoadAsphaltList": ["#3a3f47", "#44474f", "#353a40", "#4a4d55"],
+        "_materialsRoadMark": ["#f5f1e6", "#ffd34d", "#e9eef2"],
+        "_materialsGroundColorList": ["#7cc36a", "#a3d36b", "#e0c27a", "#6fb7a8", "#c9a36b"],
+    },
+    "ColorDataDusk": {
+        "_materialsRoadAsphaltList": ["#2e2a3a", "#3a3245", "#26303b", "#33363f"],
+        "_materialsRoadMark": ["#ffb347", "#ff6f91", "#f9f871"],
+        "_materialsGroundColorList": ["#c06c84", "#6c5b7b", "#355c7d", "#f67280", "#8e7dbe"],
+    },
+}
+
+
+def write(path, obj):
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        json.dump(obj, f, indent=2)
+        f.write("\n")
+
+
+def main():
+    for name, (lanes, split, d, i) in SEGMENTS.items():
+        write(f"segments/{name}.json", segment(name, lanes, split, d, i))
+    for name, lists in COLORS.items():
+        write(f"{name}.json", {"asset": "ColorData", "fields": lists})
+    data = {
+        "RoadData3Lanes": ("Segment3Lanes", "ColorDataDay", 6, 9),
+        "RoadData4Lanes": ("Segment4Lanes", "ColorDataDay", 8, 11),
+        "RoadData5Lanes": ("Segment5Lanes", "ColorDataDay", 9, 13),
+        "RoadData4LanesFar": ("Segment4LanesNarrowing", "ColorDataDusk", 10, 13),
+        "RoadData5LanesFar": ("Segment5Lanes", "ColorDataDusk", 11, 15),
+        "RoadData3LanesFar": ("Segment3Lanes", "ColorDataDusk", 8, 11),
+    }
+    for name, (seg, colors, lo, hi) in data.items():
+        write(f"{name}.json", {"asset": "RoadData", "fields": {
+            "_prefab": f"@road/segments/{seg}", "_colorData": f"@road/{colors}",
+            "_minCarsPerSegment": lo, "_maxCarsPerSegment": hi}})
+    # The colours of a stretch come from the first entry of its list.
+    write("RoadDataListStart.json", {"asset": "RoadDataList", "fields": {"_listRoadSegment": [
+        "@road/RoadData4Lanes", "@road/RoadData3Lanes", "@road/RoadData5Lanes"]}})
+    write("RoadDataListFar.json", {"asset": "RoadDataList", "fields": {"_listRoadSegment": [
+        "@road/RoadData4LanesFar", "@road/RoadData5LanesFar", "@road/RoadData3LanesFar"]}})
+
+
+if __name__ == "__main__":
+    main()
