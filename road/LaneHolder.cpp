@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/content/TypeRegistry.h"
 #include "engine/random/Random.h"
@@ -29,6 +30,14 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 void LaneHolder::Awake() {
     if (!m_CarPawn) m_CarPawn = GetSceneObject().GetComponent<Cars::CarController>();
+    // Content names components by their object, so two links on one object
+    // are found here: the first is the active link, the second the old one.
+    if (!m_ActiveLink || !m_OldLink) {
+        std::vector<CarLink*> links;
+        GetSceneObject().GetComponents(links);
+        if (!m_ActiveLink && !links.empty()) m_ActiveLink = links[0];
+        if (!m_OldLink && links.size() > 1) m_OldLink = links[1] == m_ActiveLink ? links[0] : links[1];
+    }
 }
 
 float LaneHolder::XPosition() const { return m_Lane ? m_XPosition : m_CarPawn->Position().x; }

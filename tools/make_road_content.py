@@ -13,12 +13,16 @@ LENGTH = 100.0
 
 
 def lane_boxes(split):
-    """Boxes of one lane, centre Z relative to the lane object (at the segment origin)."""
+    """Boxes of one lane, centre Z relative to the lane object (at the segment origin).
+
+    The centre height 1 lies inside the cars' body boxes (y 0.8 and up): the
+    free-lane test uses a flat box at that height.
+    """
     if not split:
-        return [{"center": [0, 0.5, LENGTH / 2], "extents": [LANE_WIDTH / 2, 1.5, LENGTH / 2]}]
+        return [{"center": [0, 1.0, LENGTH / 2], "extents": [LANE_WIDTH / 2, 1.5, LENGTH / 2]}]
     half = LENGTH / 4
-    return [{"center": [0, 0.5, half], "extents": [LANE_WIDTH / 2, 1.5, half]},
-            {"center": [0, 0.5, 3 * half], "extents": [LANE_WIDTH / 2, 1.5, half]}]
+    return [{"center": [0, 1.0, half], "extents": [LANE_WIDTH / 2, 1.5, half]},
+            {"center": [0, 1.0, 3 * half], "extents": [LANE_WIDTH / 2, 1.5, half]}]
 
 
 def segment(name, lanes, split_lanes, destructible, indestructible):

@@ -10,7 +10,6 @@
 namespace engine::nrbf {
 namespace {
 
-constexpr int64_t kMaxDateTimeTicks = 3155378975999999999;
 // The platform refuses arrays of more dimensions than this.
 constexpr int32_t kMaxRank = 32;
 

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/content/Template.h"
+#include "player/CarController.h"
+#include "road/CarLink.h"
+#include "road/GenericLink.h"
+#include "road/ILinkableExtensions.h"
+#include "road/LaneHolder.h"
+#include "road/RoadLane.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using Levels::Bounds;
+using Levels::LaneHolder;
+using Levels::RoadLane;
+
+const char* kCar = R"({"name": "Car", "components": [
+  {"type": "CarController"}, {"type": "LaneHolder", "fields": {"m_LaneTolerance": 0.05}},
+  {"type": "CarLink"}, {"type": "CarLink"}]})";
+
+// Three lanes 4 wide at x -4, 0, 4, each with two boxes of 50 (z 0..50, 50..100).
+const char* kLanes = R"({"name": "Markup", "children": [
+  {"name": "L", "id": "l", "components": [{"type": "RoadLane", "fields": {"m_RightLane": "#m", "m_LaneSegments": [
+     {"center": [-4, 1, 25], "extents": [2, 1.5, 25]}, {"center": [-4, 1, 75], "extents": [2, 1.5, 25]}]}}]},
+  {"name": "M", "id": "m", "components": [{"type": "RoadLane", "fields": {"m_LeftLane": "#l", "m_RightLane": "#r", "m_LaneSegments": [
+     {"center": [0, 1, 25], "extents": [2, 1.5, 25]}, {"center": [0, 1, 75], "extents": [2, 1.5, 25]}]}}]},
+  {"name": "R", "id": "r", "components": [{"type": "RoadLane", "fields": {"m_LeftLane": "#m", "m_LaneSegments": [
+     {"center": [4, 1, 25], "extents": [2, 1.5, 25]}, {"center": [4, 1, 75], "extents": [2, 1.5, 25]}]}}]}]})";
+
+struct Obstacle : Levels::GenericLink {
+    float CurrentSpeed() const override { return 0; }
+    glm::vec3 Position() const override { return GetTransform().Position(); }
+    Bounds GetBounds() const override { return {Position(), {1, 1, 1}}; }
+    bool IsObstacle() const override { return true; }
+};
+
+class LaneHolderTest : public ::testing::Test {
+protected:
+    Tests::TestWorld world;
+    RoadLane *left = nullptr, *mid = nullptr, *right = nullptr;
+
+    void SetUp() override {
+        engine::Template lanes(nlohmann::json::parse(kLanes), "lanes.json", world.engine.Assets());
+        auto& m = lanes.Instantiate(world.Scene());
+        left = m.GetTransform().GetChild(0)->GetSceneObject().GetComponent<RoadLane>();
+        mid = m.GetTransform().GetChild(1)->GetSceneObject().GetComponent<RoadLane>();
+        right = m.GetTransform().GetChild(2)->GetSceneObject().GetComponent<RoadLane>();
+        for (RoadLane* l : {left, mid, right}) l->Init(nullptr);
+    }
+
+    // A car 2 wide and 4 long at z, placed on the lane by force.
+    Cars::CarController* Car(RoadLane* lane, float z, float speed = 10, float length = 4) {
+        engine::Template tpl(nlohmann::json::parse(kCar), "car.json", world.engine.Assets());
+        auto* car = tpl.Instantiate(world.Scene()).GetComponent<Cars::CarController>();
+        car->SetLocalBounds({2, 1.5f, length}, {0, 0.75f, 0});
+        car->SetCarSpeed(speed);
+        car->GetTransform().SetPosition({lane->GetCenterAt({}).x, 0.8f, z});
+        if (lane) car->LaneHolder()->GrabLane(lane, true);
+        return car;
+    }
+    Obstacle* Obstruct(RoadLane* lane, float z) {
+        auto& o = world.Scene().CreateObject("obstacle");
+        o.GetTransform().SetPosition({lane->GetCenterAt({}).x, 0.5f, z});
+        auto* ob = o.AddComponent<Obstacle>();
+        lane->AddObject(ob);
+        // The placement rule cars use too: behind the closest object when
+        // the offset to it points along (position + forward), else ahead.
+        if (Levels::ILinkable* c = lane->GetObjectClosestTo(ob)) {
+            const glm::vec3 d = c->Position() - ob->Position();
+            if (glm::dot(d, ob->Position() + glm::vec3(0, 0, 1)) >= 0) Levels::ILinkableExtensions::LinkBehindOf(ob, c);
+            else Levels::ILinkableExtensions::LinkAheadOf(ob, c);
+        }
+        return ob;
+    }
+};
+
+TEST_F(LaneHolderTest, AForcedGrabPlacesTheCarInsideTheLaneAtHeight0_8AndOnLane) {
+    for (int i = 0; i < 50; ++i) {
+        Cars::CarController* car = Car(mid, 20);
+        const glm::vec3 p = car->Position();
+        EXPECT_FLOAT_EQ(p.y, 0.8f);
+        EXPECT_GE(p.x - 1, -2.0f - 1e-4f);  // the car's box stays inside the lane's width
+        EXPECT_LE(p.x + 1, 2.0f + 1e-4f);
+        EXPECT_TRUE(car->LaneHolder()->OnLane());
+        EXPECT_EQ(car->LaneHolder()->XPosition(), p.x);
+        car->LaneHolder()->DoReset();
+    }
+}
+
+TEST_F(LaneHolderTest, NothingAheadReadsAsInfinity) {
+    LaneHolder* h = Car(mid, 20)->LaneHolder();
+    EXPECT_TRUE(std::isinf(h->GetDistanceToNext()));
+    EXPECT_TRUE(std::isinf(h->GetNextSpeed()));
+    EXPECT_TRUE(std::isinf(h->GetNextMaxSpeed()));
+    EXPECT_FALSE(h->IsNextManeuvering());
+}
+
+TEST_F(LaneHolderTest, CarsQueueInZOrderAndAnObstacleAheadReadsAsStanding) {
+    Cars::CarController* back = Car(mid, 10, 8);
+    Cars::CarController* front = Car(mid, 30, 12);
+    LaneHolder* h = back->LaneHolder();
+    EXPECT_EQ(h->Next(), front->LaneHolder()->ActiveLink());
+    EXPECT_NEAR(h->GetDistanceToNext(), 20, 1e-3);
+    EXPECT_EQ(h->GetNextMaxSpeed(), 12);
+    Obstacle* ob = Obstruct(mid, 40);
+    EXPECT_EQ(front->LaneHolder()->Next(), ob);
+    EXPECT_EQ(front->LaneHolder()->GetNextSpeed(), 0);
+    EXPECT_EQ(front->LaneHolder()->GetNextMaxSpeed(), 0);
+    EXPECT_EQ(ob->m_PrevLink, front->LaneHolder()->ActiveLink());
+}
+
+TEST_F(LaneHolderTest, FreeLaneTestReachesTwoAndAHalfCarLengthsAndFailsNearABoxBorder) {
+    Cars::CarController* car = Car(mid, 20);
+    EXPECT_TRUE(car->LaneHolder()->LeftLaneFree());
+    Cars::CarController* beside = Car(left, 20 + 2.5f * 4 + 2 - 0.01f);  // its box reaches into the check box
+    EXPECT_FALSE(car->LaneHolder()->LeftLaneFree());
+    beside->GetTransform().SetPosition({beside->Position().x, 0.8f, 20 + 10 + 2 + 0.01f});
+    EXPECT_TRUE(car->LaneHolder()->LeftLaneFree());
+    car->GetTransform().SetPosition({0, 0.8f, 45});  // check box z 35..55 crosses the border at 50
+    EXPECT_FALSE(car->LaneHolder()->RightLaneFree());
+}
+
+TEST_F(LaneHolderTest, AnObstacleTenAheadInTheTargetLaneBlocksTheChangeButNotAt10_01) {
+    Cars::CarController* car = Car(mid, 20, 10, 3);  // short, so its check box ends before the obstacle
+    Obstacle* ob = Obstruct(right, 30);
+    EXPECT_FALSE(car->LaneHolder()->RightLaneFree());
+    ob->GetTransform().SetPosition({4, 0.5f, 30.01f});
+    EXPECT_TRUE(car->LaneHolder()->RightLaneFree());
+}
+
+TEST_F(LaneHolderTest, OvertakingMovesOnePlacePerStep) {
+    Cars::CarController* a = Car(mid, 10);
+    Cars::CarController* b = Car(mid, 20);
+    Cars::CarController* c = Car(mid, 30);
+    a->GetTransform().SetPosition({a->Position().x, 0.8f, 35});  // passes b and c at once
+    a->LaneHolder()->OnSystemFixedUpdate(0.02f);
+    EXPECT_EQ(a->LaneHolder()->Next(), c->LaneHolder()->ActiveLink());
+    EXPECT_EQ(b->LaneHolder()->Next(), a->LaneHolder()->ActiveLink());
+    a->LaneHolder()->OnSystemFixedUpdate(0.02f);
+    EXPECT_EQ(a->LaneHolder()->Next(), nullptr);
+    EXPECT_EQ(c->LaneHolder()->Next(), a->LaneHolder()->ActiveLink());
+}
+
+TEST_F(LaneHolderTest, ALaneChangeKeepsTheOldPlaceUntilTheCarArrives) {
+    Cars::CarController* back = Car(mid, 10);
+    Cars::CarController* car = Car(mid, 20);
+    LaneHolder* h = car->LaneHolder();
+    h->GrabLeftLane();
+    EXPECT_EQ(h->Lane(), left);
+    EXPECT_TRUE(h->Maneuvering());
+    EXPECT_TRUE(back->LaneHolder()->IsNextManeuvering());
+    EXPECT_EQ(back->LaneHolder()->Next(), h->m_OldLink) << "the car behind still sees it";
+    car->GetTransform().SetPosition({h->XPosition(), 0.8f, 20});
+    h->OnSystemFixedUpdate(0.02f);
+    EXPECT_TRUE(h->OnLane());
+    EXPECT_EQ(back->LaneHolder()->Next(), nullptr) << "the old place is given up";
+    EXPECT_FALSE(h->m_OldLink->IsLinked());
+}
+
+}  // namespace
