@@ -104,7 +104,7 @@ TEST_F(LaneHolderTest, CarsQueueInZOrderAndAnObstacleAheadReadsAsStanding) {
     Cars::CarController* front = Car(mid, 30, 12);
     LaneHolder* h = back->LaneHolder();
     EXPECT_EQ(h->Next(), front->LaneHolder()->ActiveLink());
-    EXPECT_NEAR(h->GetDistanceToNext(), 20, 1e-3);
+    EXPECT_FLOAT_EQ(h->GetDistanceToNext(), glm::distance(back->Position(), front->Position()));
     EXPECT_EQ(h->GetNextMaxSpeed(), 12);
     Obstacle* ob = Obstruct(mid, 40);
     EXPECT_EQ(front->LaneHolder()->Next(), ob);
