@@ -14,7 +14,11 @@ void CarController::Awake() { m_LaneHolder = GetSceneObject().GetComponent<Level
 
 glm::vec3 CarController::Position() const { return GetTransform().Position(); }
 
-Levels::Bounds CarController::CarBounds() const { return {Position() + m_CarBoundsOffset, m_CarBounds.extents}; }
+Levels::Bounds CarController::CarBounds() const {
+    Levels::Bounds b = m_CarBounds;
+    b.center = Position() + m_CarBoundsOffset;
+    return b;
+}
 
 Levels::RoadLane* CarController::Lane() const { return m_LaneHolder ? m_LaneHolder->Lane() : nullptr; }
 

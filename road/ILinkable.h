@@ -1,26 +1,11 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include "engine/physics/Bounds.h"
+
 namespace Levels {
 
-// An axis-aligned world box as centre and half size.
-struct Bounds {
-    glm::vec3 center{0.0f};
-    glm::vec3 extents{0.0f};
-
-    glm::vec3 Min() const { return center - extents; }
-    glm::vec3 Max() const { return center + extents; }
-    glm::vec3 Size() const { return extents * 2.0f; }
-    bool Contains(const glm::vec3& p) const {
-        const glm::vec3 d = glm::abs(p - center);
-        return d.x <= extents.x && d.y <= extents.y && d.z <= extents.z;
-    }
-    bool Intersects(const Bounds& o) const {
-        const glm::vec3 d = glm::abs(o.center - center);
-        const glm::vec3 r = extents + o.extents;
-        return d.x <= r.x && d.y <= r.y && d.z <= r.z;
-    }
-};
+using Bounds = engine::Bounds;
 
 // Something that takes part in an ordered chain along the road: a car's or
 // an obstacle's place in a lane row, a lane, a segment's markup. Neighbours

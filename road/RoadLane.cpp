@@ -26,13 +26,6 @@ float SqrDistance(const Bounds& b, const glm::vec3& p) {
     return glm::dot(d, d);
 }
 
-void Encapsulate(Bounds& b, const Bounds& other) {
-    const glm::vec3 mn = glm::min(b.Min(), other.Min());
-    const glm::vec3 mx = glm::max(b.Max(), other.Max());
-    b.center = (mn + mx) * 0.5f;
-    b.extents = (mx - mn) * 0.5f;
-}
-
 }  // namespace
 
 void RoadLane::Awake() { m_OriginalBounds = m_LaneSegments; }
@@ -57,7 +50,7 @@ void RoadLane::UpdateBounds() {
         m_LaneXWidth = b.Size().x;
         // The enclosing box only ever grows; nothing reads it at run time.
         if (m_HasBounds) {
-            Encapsulate(m_Bounds, b);
+            m_Bounds.Encapsulate(b);
         } else {
             m_Bounds = b;
             m_HasBounds = true;

@@ -34,7 +34,7 @@ const char* kLanes = R"({"name": "Markup", "children": [
 struct Obstacle : Levels::GenericLink {
     float CurrentSpeed() const override { return 0; }
     glm::vec3 Position() const override { return GetTransform().Position(); }
-    Bounds GetBounds() const override { return {Position(), {1, 1, 1}}; }
+    Bounds GetBounds() const override { return Bounds(Position(), {2, 2, 2}); }
     bool IsObstacle() const override { return true; }
 };
 

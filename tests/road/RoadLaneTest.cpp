@@ -16,13 +16,20 @@ using Levels::GenericLink;
 using Levels::RoadLane;
 using Ext = Levels::ILinkableExtensions;
 
+Bounds Box(glm::vec3 center, glm::vec3 extents) {
+    Bounds b;
+    b.center = center;
+    b.extents = extents;
+    return b;
+}
+
 // A car or obstacle stand-in: a link with a position and a box.
 struct Thing : GenericLink {
     bool obstacle = false;
-    Bounds box{{0, 0, 0}, {1, 1, 2}};
+    Bounds box = Box({0, 0, 0}, {1, 1, 2});
     float CurrentSpeed() const override { return 0; }
     glm::vec3 Position() const override { return GetTransform().Position(); }
-    Bounds GetBounds() const override { return {Position() + box.center, box.extents}; }
+    Bounds GetBounds() const override { return Box(Position() + box.center, box.extents); }
     bool IsObstacle() const override { return obstacle; }
 };
 
@@ -68,18 +75,18 @@ TEST(RoadLane, FreeSpaceAndOverlap) {
         bool free;
     };
     const Case before[] = {
-        {"inside the first box", {{0, 0, 0}, {1, 0.5f, 2}}, true},
-        {"across the border of two boxes", {{0, 0, 15}, {1, 0.5f, 1}}, false},
-        {"past the lane's end", {{0, 0, 34}, {1, 0.5f, 2}}, false},
-        {"on the box's face", {{0, 0, -3}, {1, 0.5f, 2}}, true},
+        {"inside the first box", Box({0, 0, 0}, {1, 0.5f, 2}), true},
+        {"across the border of two boxes", Box({0, 0, 15}, {1, 0.5f, 1}), false},
+        {"past the lane's end", Box({0, 0, 34}, {1, 0.5f, 2}), false},
+        {"on the box's face", Box({0, 0, -3}, {1, 0.5f, 2}), true},
     };
     for (const Case& c : before) EXPECT_EQ(lane->HasFreeSpace(c.box), c.free) << c.what;
     lane->AddObject(car);
-    EXPECT_FALSE(lane->HasFreeSpace({{0, 0, 10}, {1, 0.5f, 1}})) << "on the car";
-    EXPECT_FALSE(lane->HasFreeSpace({{0, 0, 7}, {1, 0.5f, 1}})) << "touching the car's face at z 8";
-    EXPECT_TRUE(lane->HasFreeSpace({{0, 0, 5}, {1, 0.5f, 1}}));
-    EXPECT_TRUE(lane->IsOverlapped({{2.5f, 0, 0}, {0.5f, 1, 1}})) << "touching the side counts";
-    EXPECT_FALSE(lane->IsOverlapped({{3.5f, 0, 0}, {0.5f, 1, 1}}));
+    EXPECT_FALSE(lane->HasFreeSpace(Box({0, 0, 10}, {1, 0.5f, 1}))) << "on the car";
+    EXPECT_FALSE(lane->HasFreeSpace(Box({0, 0, 7}, {1, 0.5f, 1}))) << "touching the car's face at z 8";
+    EXPECT_TRUE(lane->HasFreeSpace(Box({0, 0, 5}, {1, 0.5f, 1})));
+    EXPECT_TRUE(lane->IsOverlapped(Box({2.5f, 0, 0}, {0.5f, 1, 1}))) << "touching the side counts";
+    EXPECT_FALSE(lane->IsOverlapped(Box({3.5f, 0, 0}, {0.5f, 1, 1})));
 }
 
 TEST(RoadLane, ALaneWithoutBoxesHasNoRoomAndIsInfinitelyFar) {
@@ -87,8 +94,8 @@ TEST(RoadLane, ALaneWithoutBoxesHasNoRoomAndIsInfinitelyFar) {
     RoadLane* lane = LaneFromTemplate(w, 0, "[]");
     lane->Init(nullptr);
     EXPECT_FLOAT_EQ(lane->GetDistanceTo({0, 0, 0}), std::sqrt(FLT_MAX));
-    EXPECT_FALSE(lane->HasFreeSpace({{0, 0, 0}, {1, 1, 1}}));
-    EXPECT_FALSE(lane->IsOverlapped({{0, 0, 0}, {1, 1, 1}}));
+    EXPECT_FALSE(lane->HasFreeSpace(Box({0, 0, 0}, {1, 1, 1})));
+    EXPECT_FALSE(lane->IsOverlapped(Box({0, 0, 0}, {1, 1, 1})));
 }
 
 TEST(RoadLane, EndObjectsObstaclesAheadAndAddingTwice) {

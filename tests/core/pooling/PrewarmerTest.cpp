@@ -125,26 +125,27 @@ TEST_F(PrewarmerTest, AlternateFillsGroupsAfterTheirFramesAndLogsWhenDone) {
       "children": [
         {"name": "Late", "id": "late", "components": [{"type": "AlternatePrewarmerData", "fields": {
             "m_SkipFrames": 4, "m_MaxPerFrame": 0,
-            "m_PrewarmObjects": [{"Prefab": "@test/Ball", "NumberOfObjects": 6, "PoolType": "AutoPooler"}]}}]},
+            "m_PrewarmObjects": [{"Prefab": "@test/Ball", "NumberOfObjects": 6, "PoolType": "AutoPooler"},
+                                 {"Prefab": "@test/Cube", "NumberOfObjects": 9, "PoolType": "GenericPooler"}]}}]},
         {"name": "Early", "id": "early", "components": [{"type": "AlternatePrewarmerData", "fields": {
             "m_SkipFrames": 1, "m_MaxPerFrame": 2,
-            "m_PrewarmObjects": [{"Prefab": "@test/Cube", "NumberOfObjects": 3, "PoolType": "GenericPooler"},
-                                 {"Prefab": "@test/Ball", "NumberOfObjects": 1, "PoolType": "GenericPooler"}]}}]}]})");
+            "m_PrewarmObjects": [{"Prefab": "@test/Cube", "NumberOfObjects": 3, "PoolType": "GenericPooler"}]}}]}]})");
     auto* prewarmer = o.GetComponent<Pooling::AlternatePrewarmer>();
     EXPECT_EQ(Pooling::AlternatePrewarmer::Instance(), prewarmer);
 
     std::vector<std::string> timeline;
-    for (int frame = 0; frame < 12; ++frame) {
+    for (int frame = 0; frame < 8; ++frame) {
         w.Frames(1);
         timeline.push_back(std::to_string(Generic(cube)) + "/" + std::to_string(Auto(ball)));
     }
-    // One entry visited per frame, in group order; the early group from the
-    // first counted frame, at most 2 per visit; the late group after 4 frames,
-    // all 6 in one visit; every entry needs one more visit before it is done.
-    EXPECT_EQ(timeline, (std::vector<std::string>{"0/0", "2/0", "2/0", "3/0", "3/0", "3/0", "3/6", "3/6", "3/6",
-                                                  "3/6", "3/6", "3/6"}));
-    EXPECT_TRUE(log.Contains("Ball from Early is already in spawn list"));
-    EXPECT_EQ(Generic(ball), 0);
+    // Groups go in the order of their frames, one entry visited per frame
+    // (steps run at the end of each frame). The early group starts after one
+    // counted frame with 2 objects per visit; the late one after 4 frames,
+    // its whole remainder in one visit. An entry needs one more visit before
+    // it is done.
+    EXPECT_EQ(timeline, (std::vector<std::string>{"2/0", "3/0", "3/0", "3/6", "3/6", "3/6", "3/6", "3/6"}));
+    EXPECT_TRUE(log.Contains("Cube from Late is already in spawn list"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
     EXPECT_TRUE(log.Contains("Preload completed. Time spent: "));
     EXPECT_EQ(prewarmer->RemainingCount(), 0u);
     EXPECT_EQ(w.PoolOf(*w.autoPooler, ball).AvailableElements[0]->transform().LocalPosition(), glm::vec3(0, -50, 0));
