@@ -2,13 +2,16 @@
 
 #include <stdexcept>
 
+#include "engine/physics/PhysicsWorld.h"
+
 namespace engine {
 namespace {
 Engine* g_current = nullptr;
 }
 
 Engine::Engine(std::string contentRoot)
-    : previous_(g_current), routines_(clock_), assets_(std::move(contentRoot)), loop_(clock_, scene_, routines_) {
+    : previous_(g_current), routines_(clock_), assets_(std::move(contentRoot)), loop_(clock_, scene_, routines_),
+      physics_(std::make_unique<PhysicsWorld>()) {
     g_current = this;
 }
 

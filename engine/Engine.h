@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class PhysicsWorld;
+
 // One running engine: clock, routines, assets, the scene and the frame loop.
 // The most recently made engine that is still alive is Engine::Current();
 // tests make a fresh one each. Services (physics, renderer, audio, input)
@@ -28,6 +30,9 @@ public:
     AssetDatabase& Assets() { return assets_; }
     Scene& GetScene() { return scene_; }
     FrameLoop& Loop() { return loop_; }
+    // The 3D physics world (and its 2D overlap world); it advances only when
+    // stepped (PhysicsSimulator does it from the fixed tick).
+    PhysicsWorld& Physics() { return *physics_; }
 
     // Runs one frame of the given unscaled length in seconds.
     void RunFrame(double unscaledSeconds);
@@ -42,6 +47,7 @@ private:
     AssetDatabase assets_;
     Scene scene_;
     FrameLoop loop_;
+    std::unique_ptr<PhysicsWorld> physics_;
     double (*realClock_)() = nullptr;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
-#include "engine/scene/Component.h"
+#include "core/pooling/GenericPoolElement.h"
 #include "road/ILinkable.h"
 
 namespace Data {
@@ -17,7 +17,7 @@ namespace Cars {
 // The component on every car: traffic, the player's car and the preview
 // model. This part holds what the road world reads of a car: its cruise and
 // instant speed, its box and its lane holder.
-class CarController : public engine::Component {
+class CarController : public Pooling::GenericPoolElement {
 public:
     Data::CarData* _carData = nullptr;
     float _carSpeed = 0;  // cruise speed
@@ -32,6 +32,12 @@ public:
     Levels::Bounds CarBounds() const;
     Levels::LaneHolder* LaneHolder() const { return m_LaneHolder; }
     Levels::RoadLane* Lane() const;
+
+    // Puts a car taken from its pool into service, on the lane when given
+    // (grabbed by force) or on no lane (the player's first car).
+    void Init(Levels::RoadLane* lane);
+    void Commission() override;
+    void Decommission(bool bForce) override;
 
     // The box the car body occupies, relative to the car's position.
     void SetLocalBounds(const glm::vec3& size, const glm::vec3& offset) {

@@ -12,7 +12,7 @@ namespace {
 using engine::nrbf::ArrayObject;
 using engine::nrbf::ClassObject;
 using engine::nrbf::Graph;
-using engine::nrbf::MemberSpec;
+using engine::nrbf::MemberDecl;
 using engine::nrbf::NrbfWriter;
 using engine::nrbf::Object;
 using engine::nrbf::PrimitiveType;
@@ -71,15 +71,15 @@ const std::vector<Field>& Fields() {
 
 // ---- Encode ----
 
-MemberSpec SpecOf(const Field& f, int32_t coreLibraryId) {
+MemberDecl DeclOf(const Field& f, int32_t coreLibraryId) {
     switch (f.kind) {
-        case Kind::Bool: return MemberSpec::Primitive(f.name, PrimitiveType::Boolean);
-        case Kind::Int: return MemberSpec::Primitive(f.name, PrimitiveType::Int32);
-        case Kind::String: return MemberSpec::String(f.name);
-        case Kind::Set: return MemberSpec::Class(f.name, Generic(kHashSetPrefix), coreLibraryId);
+        case Kind::Bool: return MemberDecl::Primitive(f.name, PrimitiveType::Boolean);
+        case Kind::Int: return MemberDecl::Primitive(f.name, PrimitiveType::Int32);
+        case Kind::String: return MemberDecl::String(f.name);
+        case Kind::Set: return MemberDecl::Class(f.name, Generic(kHashSetPrefix), coreLibraryId);
         case Kind::List: break;
     }
-    return MemberSpec::SystemClass(f.name, Generic(kListPrefix));
+    return MemberDecl::SystemClass(f.name, Generic(kListPrefix));
 }
 
 std::vector<std::optional<std::string>> Slots(const std::vector<std::string>& ids, size_t length) {
@@ -100,8 +100,8 @@ std::vector<uint8_t> Encode(const PlayerData& data) {
     const int32_t coreLibraryId = w.NextId();
     w.WriteLibrary(coreLibraryId, kCoreLibraryName);
 
-    std::vector<MemberSpec> members;
-    for (const Field& f : Fields()) members.push_back(SpecOf(f, coreLibraryId));
+    std::vector<MemberDecl> members;
+    for (const Field& f : Fields()) members.push_back(DeclOf(f, coreLibraryId));
     w.WriteClassWithMembersAndTypes(rootId, kPlayerDataClassName, members, gameLibraryId);
 
     // Ids follow the order the platform's serializer assigns them: referenced objects
@@ -129,12 +129,12 @@ std::vector<uint8_t> Encode(const PlayerData& data) {
     const int32_t setCapacity = capacityFits ? set.Capacity : StringHashSet::CapacityFor(setCount);
     // The set writes its ids only once it has a table.
     const bool setHasTable = setCapacity > 0;
-    std::vector<MemberSpec> setMembers = {
-        MemberSpec::Primitive("Version", PrimitiveType::Int32),
-        MemberSpec::SystemClass("Comparer", Generic(kComparerPrefix)),
-        MemberSpec::Primitive("Capacity", PrimitiveType::Int32),
+    std::vector<MemberDecl> setMembers = {
+        MemberDecl::Primitive("Version", PrimitiveType::Int32),
+        MemberDecl::SystemClass("Comparer", Generic(kComparerPrefix)),
+        MemberDecl::Primitive("Capacity", PrimitiveType::Int32),
     };
-    if (setHasTable) setMembers.push_back(MemberSpec::StringArray("Elements"));
+    if (setHasTable) setMembers.push_back(MemberDecl::StringArray("Elements"));
     w.WriteClassWithMembersAndTypes(setId, Generic(kHashSetPrefix), setMembers, coreLibraryId);
     w.WriteInt32(set.Version);
     const int32_t comparerId = w.NextId();
@@ -148,10 +148,10 @@ std::vector<uint8_t> Encode(const PlayerData& data) {
 
     const StringList& list = data.UnlockedCarsList;
     const size_t listLength = std::max(static_cast<size_t>(std::max(list.Capacity, 0)), list.Items.size());
-    const MemberSpec listMembers[] = {
-        MemberSpec::StringArray("_items"),
-        MemberSpec::Primitive("_size", PrimitiveType::Int32),
-        MemberSpec::Primitive("_version", PrimitiveType::Int32),
+    const MemberDecl listMembers[] = {
+        MemberDecl::StringArray("_items"),
+        MemberDecl::Primitive("_size", PrimitiveType::Int32),
+        MemberDecl::Primitive("_version", PrimitiveType::Int32),
     };
     w.WriteSystemClassWithMembersAndTypes(listId, Generic(kListPrefix), listMembers);
     const int32_t itemsId = w.NextId();

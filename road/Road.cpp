@@ -9,6 +9,7 @@
 #include "road/RoadData.h"
 #include "road/ILinkableExtensions.h"
 #include "road/RoadMarkup.h"
+#include "road/SpawnBounds.h"
 
 namespace Levels {
 
@@ -18,6 +19,7 @@ LR_REGISTER_TYPE(engine::TypeRegistry::Component<Road>("Road")
                      .Field("_roadLineAsphalt", &Road::_roadLineAsphalt)
                      .Field("_roadMark", &Road::_roadMark)
                      .Field("_groundColor", &Road::_groundColor)
+                     .Field("_carSpawnBounds", &Road::_carSpawnBounds)
                      .Field("m_RoadMarkup", &Road::m_RoadMarkup));
 
 void Road::Awake() {

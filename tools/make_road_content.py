@@ -62,11 +62,16 @@ def segment(name, lanes, split_lanes, destructible, indestructible):
         places.append({"name": f"DestructiblePlace{k}", "position": [xs[lane], 0, z]})
     for k, (lane, z) in enumerate(indestructible):
         places.append({"name": f"IndestructiblePlace{k}", "position": [xs[lane], 0, z]})
+    # Car spawn areas: boxes given by position and scale, cars heading +Z.
+    spawns = [{"name": f"CarSpawnArea{k}", "id": f"spawn{k}", "position": [0, 0, z],
+               "scale": [width - LANE_WIDTH / 2, 1, LENGTH / 2 - 4],
+               "components": [{"type": "CarSpawnBounds"}]} for k, z in enumerate((LENGTH / 4, 3 * LENGTH / 4))]
     root = {"name": name, "id": "root", "components": [{"type": "Road", "fields": {
         "_roadLineAsphalt": ["#" + a["id"] for a in asphalt],
         "_roadMark": ["#" + m["id"] for m in marks + edges],
-        "_groundColor": "#ground", "m_RoadMarkup": "#markup"}}],
-        "children": [markup] + asphalt + marks + edges + [ground,
+        "_groundColor": "#ground", "m_RoadMarkup": "#markup",
+        "_carSpawnBounds": ["#" + a["id"] for a in spawns]}}],
+        "children": [markup] + asphalt + marks + edges + spawns + [ground,
                      {"name": "ObstaclePlaces", "children": places}]}
     return {"template": root}
 

@@ -1,15 +1,10 @@
 #include "core/util/ComponentLookup.h"
 
 #include <cstdint>
-#include <stdexcept>
 #include <vector>
 
-#include "engine/scene/Object.h"
-
-#if __has_include("engine/physics/Collider.h")
 #include "engine/physics/Collider.h"
-#define LR_HAS_COLLIDER 1
-#endif
+#include "engine/scene/Object.h"
 
 namespace Utility {
 namespace {
@@ -93,14 +88,7 @@ uint64_t KeyOf(const engine::Object& o) {
 
 }  // namespace
 
-const engine::Component& ComponentLookup::AsComponent(const engine::Collider& collider) {
-#ifdef LR_HAS_COLLIDER
-    return collider;
-#else
-    (void)collider;
-    throw std::logic_error("ComponentLookup:: this build has no collider type");
-#endif
-}
+const engine::Component& ComponentLookup::AsComponent(const engine::Collider& collider) { return collider; }
 
 engine::Component* ComponentLookup::Lookup(Search search, const engine::Component& collider, const void* type,
                                            Finder find) {

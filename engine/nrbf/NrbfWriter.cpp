@@ -5,36 +5,36 @@
 
 namespace engine::nrbf {
 
-MemberSpec MemberSpec::Primitive(std::string name, PrimitiveType primitive) {
-    MemberSpec m{std::move(name), {}};
+MemberDecl MemberDecl::Primitive(std::string name, PrimitiveType primitive) {
+    MemberDecl m{std::move(name), {}};
     m.type.binaryType = BinaryType::Primitive;
     m.type.primitive = primitive;
     return m;
 }
 
-MemberSpec MemberSpec::String(std::string name) {
-    MemberSpec m{std::move(name), {}};
+MemberDecl MemberDecl::String(std::string name) {
+    MemberDecl m{std::move(name), {}};
     m.type.binaryType = BinaryType::String;
     return m;
 }
 
-MemberSpec MemberSpec::SystemClass(std::string name, std::string className) {
-    MemberSpec m{std::move(name), {}};
+MemberDecl MemberDecl::SystemClass(std::string name, std::string className) {
+    MemberDecl m{std::move(name), {}};
     m.type.binaryType = BinaryType::SystemClass;
     m.type.className = std::move(className);
     return m;
 }
 
-MemberSpec MemberSpec::Class(std::string name, std::string className, int32_t libraryId) {
-    MemberSpec m{std::move(name), {}};
+MemberDecl MemberDecl::Class(std::string name, std::string className, int32_t libraryId) {
+    MemberDecl m{std::move(name), {}};
     m.type.binaryType = BinaryType::Class;
     m.type.className = std::move(className);
     m.type.libraryId = libraryId;
     return m;
 }
 
-MemberSpec MemberSpec::StringArray(std::string name) {
-    MemberSpec m{std::move(name), {}};
+MemberDecl MemberDecl::StringArray(std::string name) {
+    MemberDecl m{std::move(name), {}};
     m.type.binaryType = BinaryType::StringArray;
     return m;
 }
@@ -71,13 +71,13 @@ void NrbfWriter::WriteLibrary(int32_t libraryId, std::string_view name) {
     LengthPrefixed(name);
 }
 
-void NrbfWriter::ClassBody(int32_t objectId, std::string_view className, std::span<const MemberSpec> members) {
+void NrbfWriter::ClassBody(int32_t objectId, std::string_view className, std::span<const MemberDecl> members) {
     I32(objectId);
     LengthPrefixed(className);
     I32(static_cast<int32_t>(members.size()));
-    for (const MemberSpec& m : members) LengthPrefixed(m.name);
-    for (const MemberSpec& m : members) U8(static_cast<uint8_t>(m.type.binaryType));
-    for (const MemberSpec& m : members) {
+    for (const MemberDecl& m : members) LengthPrefixed(m.name);
+    for (const MemberDecl& m : members) U8(static_cast<uint8_t>(m.type.binaryType));
+    for (const MemberDecl& m : members) {
         switch (m.type.binaryType) {
             case BinaryType::Primitive:
             case BinaryType::PrimitiveArray:
@@ -97,14 +97,14 @@ void NrbfWriter::ClassBody(int32_t objectId, std::string_view className, std::sp
 }
 
 void NrbfWriter::WriteClassWithMembersAndTypes(int32_t objectId, std::string_view className,
-                                               std::span<const MemberSpec> members, int32_t libraryId) {
+                                               std::span<const MemberDecl> members, int32_t libraryId) {
     Record(RecordType::ClassWithMembersAndTypes);
     ClassBody(objectId, className, members);
     I32(libraryId);
 }
 
 void NrbfWriter::WriteSystemClassWithMembersAndTypes(int32_t objectId, std::string_view className,
-                                                     std::span<const MemberSpec> members) {
+                                                     std::span<const MemberDecl> members) {
     Record(RecordType::SystemClassWithMembersAndTypes);
     ClassBody(objectId, className, members);
 }

@@ -12,15 +12,15 @@
 namespace engine::nrbf {
 
 // One member of a class record: its name and how the stream declares its type.
-struct MemberSpec {
+struct MemberDecl {
     std::string name;
     MemberType type;
 
-    static MemberSpec Primitive(std::string name, PrimitiveType primitive);
-    static MemberSpec String(std::string name);
-    static MemberSpec SystemClass(std::string name, std::string className);
-    static MemberSpec Class(std::string name, std::string className, int32_t libraryId);
-    static MemberSpec StringArray(std::string name);
+    static MemberDecl Primitive(std::string name, PrimitiveType primitive);
+    static MemberDecl String(std::string name);
+    static MemberDecl SystemClass(std::string name, std::string className);
+    static MemberDecl Class(std::string name, std::string className, int32_t libraryId);
+    static MemberDecl StringArray(std::string name);
 };
 
 // Emits MS-NRBF records one after another into a byte buffer. The caller decides the
@@ -36,9 +36,9 @@ public:
     void WriteLibrary(int32_t libraryId, std::string_view name);
     // The class record only; the member values follow with the Write* calls below.
     void WriteClassWithMembersAndTypes(int32_t objectId, std::string_view className,
-                                       std::span<const MemberSpec> members, int32_t libraryId);
+                                       std::span<const MemberDecl> members, int32_t libraryId);
     void WriteSystemClassWithMembersAndTypes(int32_t objectId, std::string_view className,
-                                             std::span<const MemberSpec> members);
+                                             std::span<const MemberDecl> members);
 
     // Inline values of primitive-typed members.
     void WriteBoolean(bool value);
@@ -65,7 +65,7 @@ private:
     void U8(uint8_t v) { bytes_.push_back(v); }
     void I32(int32_t v);
     void LengthPrefixed(std::string_view text);
-    void ClassBody(int32_t objectId, std::string_view className, std::span<const MemberSpec> members);
+    void ClassBody(int32_t objectId, std::string_view className, std::span<const MemberDecl> members);
 
     std::vector<uint8_t> bytes_;
     int32_t nextId_ = 1;

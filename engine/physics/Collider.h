@@ -67,14 +67,14 @@ public:
 
     virtual ColliderShape Shape() const = 0;
 
+    static bool RegisterBase();
+
 protected:
     Collider();
     void OnEnable() override;
     void OnDisable() override;
     // Subclasses call it after a change of their shape's parameters.
     void ShapeChanged();
-
-    static bool RegisterBase();
 
 private:
     friend class detail::WorldImpl;

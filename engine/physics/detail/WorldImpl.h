@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,7 +124,7 @@ public:
     // Components.
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);
-    void ColliderChanged(Collider& c);  // shape parameters or trigger flag
+    void ColliderChanged(Collider& c, bool triggerChanged);  // shape parameters or trigger flag
     void AddBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
     void BodyKinematicChanged(Rigidbody& rb);

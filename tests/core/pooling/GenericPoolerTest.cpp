@@ -230,12 +230,13 @@ TEST_F(GenericPoolerTest, StatsReportEveryPoolAndWhatIsLeftInUseAtShutdown) {
 TEST_F(GenericPoolerTest, TakingFromAndReturningToAWarmPoolDoesNotAllocate) {
     constexpr int kCount = 40;
     w.pooler->SustainPool(cube, kCount, {}, false);
-    PoolProbe* taken[kCount];
-    // First use: every element starts once (the engine's start queue), then settles.
-    for (auto& p : taken) p = w.pooler->InstantiateFromPool<PoolProbe>(cube, glm::vec3(1, 2, 3));
+    // Components start once, before their first frame (the engine's start
+    // queue grows then); start them without taking them out of the pool.
+    for (Pooling::IGenericPoolElement* e : Pool().AvailableElements) e->gameObject().SetActive(true);
     w.Frames(1);
-    for (PoolProbe* p : taken) p->Decommission(false);
+    for (Pooling::IGenericPoolElement* e : Pool().AvailableElements) e->gameObject().SetActive(false);
 
+    PoolProbe* taken[kCount];
     long allocations = 0;
     {
         Tests::AllocationCounter counter;
@@ -249,6 +250,14 @@ TEST_F(GenericPoolerTest, TakingFromAndReturningToAWarmPoolDoesNotAllocate) {
     }
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(w.pooler->GetTotalObjectCount(cube), kCount);
+    EXPECT_EQ(Pool().PeakInUse(), static_cast<size_t>(kCount));
+
+    // The counter does see allocations.
+    Tests::AllocationCounter counter;
+    auto* p = new int(1);
+    const long seen = counter.Count();
+    delete p;
+    EXPECT_EQ(seen, 1);
 }
 
 TEST_F(GenericPoolerTest, PoolTypesReadFromContentByNameOrNumber) {

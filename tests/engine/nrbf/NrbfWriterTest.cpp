@@ -26,12 +26,12 @@ TEST(NrbfWriter, WritesHeaderLibraryAndMessageEndAsLaidOut) {
 }
 
 TEST(NrbfWriter, ClassRecordsCarryMemberNamesTypesAndTheirExtraInfo) {
-    const std::vector<MemberSpec> members = {
-        MemberSpec::Primitive("b", PrimitiveType::Boolean),
-        MemberSpec::String("s"),
-        MemberSpec::SystemClass("sc", "Sys.T"),
-        MemberSpec::Class("c", "My.T", 3),
-        MemberSpec::StringArray("arr"),
+    const std::vector<MemberDecl> members = {
+        MemberDecl::Primitive("b", PrimitiveType::Boolean),
+        MemberDecl::String("s"),
+        MemberDecl::SystemClass("sc", "Sys.T"),
+        MemberDecl::Class("c", "My.T", 3),
+        MemberDecl::StringArray("arr"),
     };
     NrbfWriter w;
     w.WriteClassWithMembersAndTypes(5, "N.C", members, 2);

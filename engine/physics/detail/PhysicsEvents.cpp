@@ -1,0 +1,213 @@
+// Trigger and collision events: collected from Bullet's contact manifolds
+// after each step, diffed against the previous step, then dispatched.
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/log/Log.h"
+#include "engine/physics/CharacterMover.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/WorldImpl.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine::detail {
+namespace {
+
+// Solid contacts count as touching up to this gap (the original engine's
+// default contact offset), so a body resting on the ground does not flicker
+// in and out of contact; trigger overlaps need real penetration (gap <= 0).
+constexpr float kCollisionSlop = 0.01f;
+
+glm::vec3 VelocityOf(const WorldObject* o) {
+    if (o->kind == EntryKind::Body) return static_cast<const BodyEntry*>(o)->preStepVelocity;
+    if (o->kind == EntryKind::Mover) {
+        const auto* e = static_cast<const ColliderEntry*>(o);
+        return static_cast<const CharacterMover*>(e->collider)->Velocity();
+    }
+    if (o->ownerBody) return o->ownerBody->preStepVelocity;
+    return glm::vec3(0.0f);
+}
+
+bool KeyLess(const PairRecord& x, const PairRecord& y) {
+    return x.keyA != y.keyA ? x.keyA < y.keyA : x.keyB < y.keyB;
+}
+
+bool SameKey(const PairRecord& x, const PairRecord& y) { return x.keyA == y.keyA && x.keyB == y.keyB; }
+
+}  // namespace
+
+void WorldImpl::CollectPairs() {
+    curPairs_.clear();
+    const int manifolds = dispatcher_->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        const WorldObject* w0 = Owner(m->getBody0());
+        const WorldObject* w1 = Owner(m->getBody1());
+        if (!w0 || !w1) continue;
+        const bool trigger = w0->kind == EntryKind::Trigger || w1->kind == EntryKind::Trigger;
+        const float threshold = trigger ? 0.0f : kCollisionSlop;
+        for (int j = 0; j < points; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getDistance() > threshold) continue;
+            Collider* c0 = ColliderFor(w0, pt.m_index0);
+            Collider* c1 = ColliderFor(w1, pt.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            if (!ignored_.empty() && IsIgnored(*c0, *c1)) continue;
+            PairRecord r;
+            const bool swap = c1->Serial() < c0->Serial();
+            r.a = swap ? c1 : c0;
+            r.b = swap ? c0 : c1;
+            r.keyA = r.a->Serial();
+            r.keyB = r.b->Serial();
+            r.trigger = trigger;
+            r.velA = VelocityOf(swap ? w1 : w0);
+            r.velB = VelocityOf(swap ? w0 : w1);
+            if (!trigger) {
+                // m_normalWorldOnB points from body1 towards body0.
+                const glm::vec3 n = ToGlm(pt.m_normalWorldOnB);
+                r.contacts[0].point = ToGlm(pt.getPositionWorldOnB());
+                r.contacts[0].normal = swap ? -n : n;
+                r.contacts[0].separation = pt.getDistance();
+                r.contactCount = 1;
+            }
+            curPairs_.push_back(r);
+        }
+    }
+    std::sort(curPairs_.begin(), curPairs_.end(), KeyLess);
+    // Merge the duplicates of a pair (one per contact point, per manifold).
+    size_t w = 0;
+    for (size_t r = 0; r < curPairs_.size(); ++r) {
+        if (w > 0 && SameKey(curPairs_[w - 1], curPairs_[r])) {
+            PairRecord& into = curPairs_[w - 1];
+            const PairRecord& from = curPairs_[r];
+            if (from.contactCount > 0 && into.contactCount < Collision::kMaxContacts)
+                into.contacts[static_cast<size_t>(into.contactCount++)] = from.contacts[0];
+            continue;
+        }
+        if (w != r) curPairs_[w] = curPairs_[r];
+        ++w;
+    }
+    curPairs_.resize(w);
+}
+
+void WorldImpl::BuildEvents() {
+    stepEvents_.clear();
+    auto add = [this](EventType type, const PairRecord& p) {
+        PendingEvent ev;
+        ev.type = type;
+        ev.a = p.a;
+        ev.b = p.b;
+        ev.velA = p.velA;
+        ev.velB = p.velB;
+        ev.contactCount = p.contactCount;
+        ev.contacts = p.contacts;
+        stepEvents_.push_back(ev);
+    };
+    size_t i = 0, j = 0;
+    while (i < prevPairs_.size() || j < curPairs_.size()) {
+        if (j < curPairs_.size() && (i >= prevPairs_.size() || KeyLess(curPairs_[j], prevPairs_[i]))) {
+            add(curPairs_[j].trigger ? EventType::TriggerEnter : EventType::CollisionEnter, curPairs_[j]);
+            ++j;
+        } else if (i < prevPairs_.size() && (j >= curPairs_.size() || KeyLess(prevPairs_[i], curPairs_[j]))) {
+            if (prevPairs_[i].trigger) add(EventType::TriggerExit, prevPairs_[i]);
+            ++i;
+        } else {
+            if (curPairs_[j].trigger) add(EventType::TriggerStay, curPairs_[j]);
+            ++i;
+            ++j;
+        }
+    }
+}
+
+void WorldImpl::PurgePairs(Collider& c) {
+    std::erase_if(prevPairs_, [&](const PairRecord& r) {
+        if (r.a != &c && r.b != &c) return false;
+        if (r.trigger) {
+            PendingEvent ev;
+            ev.type = EventType::TriggerExit;
+            ev.a = r.a;
+            ev.b = r.b;
+            leftEvents_.push_back(ev);
+        }
+        return true;
+    });
+}
+
+void WorldImpl::Dispatch() {
+    dispatch_.clear();
+    dispatch_.insert(dispatch_.end(), leftEvents_.begin(), leftEvents_.end());
+    leftEvents_.clear();
+    dispatch_.insert(dispatch_.end(), stepEvents_.begin(), stepEvents_.end());
+    stepEvents_.clear();
+    for (size_t i = 0; i < dispatch_.size(); ++i) {
+        Deliver(dispatch_[i], true);
+        Deliver(dispatch_[i], false);
+    }
+    dispatch_.clear();
+}
+
+namespace {
+
+bool Receives(const SceneObject& o) { return o.ActiveInHierarchy() && !o.IsDestroying(); }
+
+}  // namespace
+
+// Delivers one event to one side: the components of the receiving collider's
+// object, then of its body's object when that is another one. Every handle is
+// resolved again before each call, since a handler may deactivate or destroy
+// anything.
+void WorldImpl::Deliver(const PendingEvent& ev, bool sideA) {
+    const Ref<Collider>& selfRef = sideA ? ev.a : ev.b;
+    const Ref<Collider>& otherRef = sideA ? ev.b : ev.a;
+    Collider* self = selfRef.Get();
+    if (!self || !otherRef.Get() || !self->IsActiveAndEnabled() || !Receives(self->GetSceneObject())) return;
+
+    Collision collision;
+    if (ev.type == EventType::CollisionEnter) {
+        collision.relativeVelocity = sideA ? ev.velB - ev.velA : ev.velA - ev.velB;
+        collision.contactCount = ev.contactCount;
+        for (int k = 0; k < ev.contactCount; ++k) {
+            ContactPoint cp = ev.contacts[static_cast<size_t>(k)];
+            if (!sideA) cp.normal = -cp.normal;
+            collision.contacts[static_cast<size_t>(k)] = cp;
+        }
+    }
+
+    auto callAll = [&](SceneObject& target) {
+        const auto& comps = target.Components();
+        for (size_t i = 0; i < comps.size(); ++i) {
+            Collider* me = selfRef.Get();
+            Collider* other = otherRef.Get();
+            if (!me || !other || !Receives(target)) return;
+            Component* c = comps[i].get();
+            if (!c->IsActiveAndEnabled()) continue;
+            try {
+                switch (ev.type) {
+                case EventType::TriggerEnter: c->OnTriggerEnter(*other); break;
+                case EventType::TriggerStay: c->OnTriggerStay(*other); break;
+                case EventType::TriggerExit: c->OnTriggerExit(*other); break;
+                case EventType::CollisionEnter:
+                    collision.collider = other;
+                    collision.thisCollider = me;
+                    collision.rigidbody = AttachedBody(*other);
+                    c->OnCollisionEnter(collision);
+                    break;
+                }
+            } catch (const std::exception& e) {
+                Log::Error(std::string("[Physics] Unhandled ex:: ") + e.what());
+            }
+        }
+    };
+
+    SceneObject& own = self->GetSceneObject();
+    callAll(own);
+    self = selfRef.Get();
+    if (!self) return;
+    Rigidbody* rb = AttachedBody(*self);
+    if (rb && &rb->GetSceneObject() != &own && Receives(rb->GetSceneObject())) callAll(rb->GetSceneObject());
+}
+
+}  // namespace engine::detail
