@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "core/pooling/PoolingExt.h"
 #include "core/update/UpdateSystem.h"
 #include "core/util/MaterialBlockLookup.h"
 #include "engine/content/ContentBuilder.h"
@@ -37,6 +38,18 @@ nlohmann::json ProfileJson(const Profile::PlayerData& d) {
     j["ProgressTaskDestroyCar"] = d.ProgressTaskDestroyCar;
     j["InGameCurrency"] = d.InGameCurrency;
     return j;
+}
+
+nlohmann::json PoolsJson() {
+    std::vector<Pooling::PoolStats> stats;
+    for (Pooling::GenericPooler* pooler : {static_cast<Pooling::GenericPooler*>(Pooling::PoolingExt::GetGenericPooler()),
+                                           static_cast<Pooling::GenericPooler*>(Pooling::PoolingExt::GetAutoPooler())})
+        if (pooler) pooler->CollectStats(stats);
+    nlohmann::json pools = nlohmann::json::array();
+    for (const auto& s : stats)
+        pools.push_back({{"template", s.Template}, {"auto", s.Auto}, {"total", s.Total}, {"in_use", s.InUse},
+                         {"peak_in_use", s.PeakInUse}});
+    return pools;
 }
 
 }  // namespace
@@ -86,6 +99,7 @@ nlohmann::json Game::Report() const {
     }
     r["signals"] = signals;
     r["profile"] = ProfileJson(Profile::PlayerProfile::Data());
+    r["pools"] = PoolsJson();
     r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning) - warningsBaseline_},
                 {"errors", engine::Log::Count(engine::LogLevel::Error) - errorsBaseline_}};
     return r;

@@ -26,8 +26,19 @@ std::filesystem::path PlayerProfile::DirPath() {
 
 std::filesystem::path PlayerProfile::FullPath() { return DirPath() / "PlayerData.dat"; }
 
+// A save killed midway leaves its temporary file behind (the save file itself
+// is intact); such leftovers are removed at start-up.
+static void RemoveStaleTemporaries() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(PlayerProfile::DirPath(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("PlayerData.dat.tmp-", 0) == 0) std::filesystem::remove(entry.path(), ec);
+    }
+}
+
 void PlayerProfile::Init() {
     _loadedPreviously = false;
+    RemoveStaleTemporaries();
     LoadData();  // the reader gives null collections back empty: no post-processing left
     _loadedPreviously = true;
     _savedThisFrame = false;

@@ -119,6 +119,15 @@ TEST_F(PlayerProfileTest, DamagedFilesLoadAsDefaultsWithTheWarningAndAreReplaced
     }
 }
 
+TEST_F(PlayerProfileTest, AStartRemovesTemporariesThatAKilledSaveLeftBehind) {
+    fs::create_directories(dir / "Data");
+    std::ofstream(dir / "Data" / "PlayerData.dat.tmp-abc123") << "half a save";
+    std::ofstream(dir / "Data" / "notes.txt") << "not ours";
+    PlayerProfile::Init();
+    EXPECT_FALSE(fs::exists(dir / "Data" / "PlayerData.dat.tmp-abc123"));
+    EXPECT_TRUE(fs::exists(dir / "Data" / "notes.txt"));
+}
+
 TEST_F(PlayerProfileTest, UnlockKeepsTheOrderAndAlwaysMakesTheCarCurrent) {
     PlayerProfile::Init();
     std::vector<std::string> changed;
