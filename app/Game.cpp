@@ -40,18 +40,6 @@ nlohmann::json ProfileJson(const Profile::PlayerData& d) {
     return j;
 }
 
-nlohmann::json PoolsJson() {
-    std::vector<Pooling::PoolStats> stats;
-    for (Pooling::GenericPooler* pooler : {static_cast<Pooling::GenericPooler*>(Pooling::PoolingExt::GetGenericPooler()),
-                                           static_cast<Pooling::GenericPooler*>(Pooling::PoolingExt::GetAutoPooler())})
-        if (pooler) pooler->CollectStats(stats);
-    nlohmann::json pools = nlohmann::json::array();
-    for (const auto& s : stats)
-        pools.push_back({{"template", s.Template}, {"auto", s.Auto}, {"total", s.Total}, {"in_use", s.InUse},
-                         {"peak_in_use", s.PeakInUse}});
-    return pools;
-}
-
 }  // namespace
 
 Game::Game(const Options& options) : options_(options) {
@@ -99,7 +87,7 @@ nlohmann::json Game::Report() const {
     }
     r["signals"] = signals;
     r["profile"] = ProfileJson(Profile::PlayerProfile::Data());
-    r["pools"] = PoolsJson();
+    r["pools"] = Pooling::PoolingExt::StatsJson();  // template, pooler, total, in_use, peak_in_use
     r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning) - warningsBaseline_},
                 {"errors", engine::Log::Count(engine::LogLevel::Error) - errorsBaseline_}};
     return r;

@@ -39,7 +39,6 @@ void GameManager::Start() {
 
 void GameManager::OnGameOver() {
     Utility::ComponentLookup::ClearCache();
-    if (ClearLookupCache) ClearLookupCache();
     Hub::LevelCleanUp.Fire();
     Hub::GenerateLevel.Fire();
     Hub::ShowResultRaceScreen.Fire();

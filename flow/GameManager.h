@@ -13,10 +13,6 @@ public:
     // Written once at creation from _gameOverDelay; read by the ground.
     static inline float GameOverDelay = 1.4f;
 
-    // Clears the component lookup cache; set by the lookup cache when it
-    // exists, so the restart sequence stays in this one place.
-    static inline void (*ClearLookupCache)() = nullptr;
-
     // The restart sequence: clear the lookup cache, then LevelCleanUp,
     // GenerateLevel and ShowResultRaceScreen, in that order.
     void OnGameOver();

@@ -36,9 +36,10 @@ void AlternatePrewarmer::Start() {
     std::vector<AlternatePrewarmerData*> groups;
     for (const auto& ref : m_Data)
         if (AlternatePrewarmerData* g = ref.Get()) groups.push_back(g);
-    std::stable_sort(groups.begin(), groups.end(), [](const AlternatePrewarmerData* a, const AlternatePrewarmerData* b) {
-        return a->SkipFrames() < b->SkipFrames();
-    });
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const AlternatePrewarmerData* a, const AlternatePrewarmerData* b) {
+                         return a->SkipFrames() < b->SkipFrames();
+                     });
     for (const AlternatePrewarmerData* group : groups) {
         for (const PoolData& entry : group->PrewarmObjects()) {
             const bool known = std::any_of(m_SpawnAccounting.begin(), m_SpawnAccounting.end(),

@@ -19,7 +19,7 @@ LR_REGISTER_TYPE(engine::TypeRegistry::Component<AutoPooler>("AutoPooler")
 
 void AutoPooler::AfterAwake() {
     PoolingExt::UseForExtensions(this);
-    _cache.reserve(64);
+    _cache.reserve(64);  // more than one pass usually finds; grows once if not
 }
 
 void AutoPooler::Start() { StartRoutine(ReturnEveryFewSeconds()); }

@@ -89,24 +89,16 @@ PoolStats GenericPool::Stats(bool isAuto) const {
     return s;
 }
 
-// PtrSet cannot reserve, and grows when it first holds more elements than
-// ever before. Every element of the pool is put into each set once (and
-// taken out again), so both can later hold all of them without allocating;
-// the buffer used for trims and forced returns grows to the same size. Runs
-// only when the pool gains an element, which instantiating costs far more.
+// Both sets, and the buffer used for trims and forced returns, get room for
+// every element of the pool, so moving elements never allocates. Runs only
+// when the pool gains an element, which instantiating costs far more.
 void GenericPool::ReserveForAll() {
     const size_t total = GetTotalObjectCount();
     if (total <= reserved_) return;
     reserved_ = total;
-    auto fill = [this](engine::PtrSet<IGenericPoolElement>& from, engine::PtrSet<IGenericPoolElement>& into) {
-        _elementBuffer.assign(from.begin(), from.end());
-        for (IGenericPoolElement* e : _elementBuffer) into.Insert(e);
-        for (IGenericPoolElement* e : _elementBuffer) into.Erase(e);
-    };
+    AvailableElements.Reserve(total);
+    InUseElements.Reserve(total);
     _elementBuffer.reserve(total);
-    fill(InUseElements, AvailableElements);
-    fill(AvailableElements, InUseElements);
-    _elementBuffer.clear();
 }
 
 }  // namespace Pooling

@@ -88,8 +88,8 @@ nlohmann::json PoolingExt::StatsJson() {
         pools.push_back({{"template", s.Template},
                          {"pooler", s.Auto ? "AutoPooler" : "GenericPooler"},
                          {"total", s.Total},
-                         {"inUse", s.InUse},
-                         {"peakInUse", s.PeakInUse}});
+                         {"in_use", s.InUse},
+                         {"peak_in_use", s.PeakInUse}});
     return pools;
 }
 

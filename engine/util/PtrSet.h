@@ -19,6 +19,14 @@ public:
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
+    // Makes room for n elements, so inserting up to n never allocates.
+    void Reserve(size_t n) {
+        items_.reserve(n);
+        size_t want = slots_.empty() ? 16 : slots_.size();
+        while (want < n * 2) want *= 2;
+        if (want > slots_.size()) Rehash(want);
+    }
+
     bool Insert(T* p) {
         if (!p || Contains(p)) return false;
         if ((items_.size() + 1) * 2 > slots_.size()) Rehash(slots_.empty() ? 16 : slots_.size() * 2);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/pooling/PoolingExt.h"
+#include "core/util/ComponentLookup.h"
 #include "core/update/UpdateSystem.h"
 #include "flow/GameManager.h"
 #include "flow/Hub.h"
@@ -50,15 +51,20 @@ TEST_F(GameManagerTest, GameOverRunsTheRestartSequenceInOrder) {
     listener->calls.clear();
     static std::vector<std::string> order;
     order.clear();
-    GameManager::ClearLookupCache = [] { order.push_back("ClearCache"); };
-    Hub::LevelCleanUp.Subscribe([] { order.push_back("LevelCleanUp"); }).AddTo(*listener);
+    // A cached lookup must be gone by the time the clean-up runs.
+    Utility::ComponentLookup::GetPhysRef<Listener>(*listener);
+    ASSERT_GT(Utility::ComponentLookup::CachedCount(), 0u);
+    Hub::LevelCleanUp.Subscribe([] {
+        order.push_back(Utility::ComponentLookup::CachedCount() == 0 ? "LevelCleanUp after the cache was cleared"
+                                                                      : "LevelCleanUp with a stale cache");
+    }).AddTo(*listener);
     Hub::GenerateLevel.Subscribe([] { order.push_back("GenerateLevel"); }).AddTo(*listener);
     Hub::ShowResultRaceScreen.Subscribe([] { order.push_back("ShowResultRaceScreen"); }).AddTo(*listener);
     Hub::HideMainMenu.Fire();
     EXPECT_FALSE(Pooling::PoolingExt::ShouldPreloadOverTime);
     Hub::GameOver.Fire();
-    GameManager::ClearLookupCache = nullptr;
-    EXPECT_EQ(order, (std::vector<std::string>{"ClearCache", "LevelCleanUp", "GenerateLevel", "ShowResultRaceScreen"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"LevelCleanUp after the cache was cleared", "GenerateLevel",
+                                              "ShowResultRaceScreen"}));
     EXPECT_TRUE(Pooling::PoolingExt::ShouldPreloadOverTime);
 }
 

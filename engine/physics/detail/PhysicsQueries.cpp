@@ -217,19 +217,23 @@ uint32_t WorldImpl::Move(CharacterMover& mover, const glm::vec3& displacement) {
         for (int iteration = 0; iteration < 4; ++iteration) {
             const float len = remaining.length();
             if (len < 1e-6f) break;
-            const btVector3 target = pos + remaining;
-            SweepCallback cb(*this, e, pos, target);
-            btTransform from(btQuaternion::getIdentity(), pos), to(btQuaternion::getIdentity(), target);
+            // The sweep reaches one skin further, so that a free move never
+            // ends closer to a surface than the skin.
+            const btVector3 dir = remaining / len;
+            const float reach = len + skin;
+            const btVector3 sweepEnd = pos + dir * reach;
+            SweepCallback cb(*this, e, pos, sweepEnd);
+            btTransform from(btQuaternion::getIdentity(), pos), to(btQuaternion::getIdentity(), sweepEnd);
             world_->convexSweepTest(shape, from, to, cb, 0.0f);
-            if (!cb.hit) {
-                pos = target;
+            const float hitDistance = cb.hit ? cb.m_closestHitFraction * reach : reach;
+            if (!cb.hit || hitDistance - skin >= len) {
+                pos += remaining;
                 break;
             }
             btVector3 n = cb.m_hitNormalWorld;
             const float nl = n.length();
             n = nl > 0 ? n / nl : btVector3(0, 1, 0);
-            const btVector3 dir = remaining / len;
-            const float travel = std::max(0.0f, cb.m_closestHitFraction * len - skin);
+            const float travel = std::max(0.0f, hitDistance - skin);
             pos += dir * travel;
             if (n.y() >= groundCos) flags |= kCollidedBelow;
             else if (n.y() <= -groundCos) flags |= kCollidedAbove;

@@ -169,7 +169,8 @@ TEST_F(GenericPoolerTest, AutoPoolAndReturnToPoolGoToThePoolerTheElementBelongsT
 
     PoolingExt::SustainAutoPool(cube, 3, {});
     EXPECT_EQ(w.PoolOf(*w.autoPooler, cube).AvailableElementsCount(), 3u);
-    for (Pooling::IGenericPoolElement* e : w.PoolOf(*w.autoPooler, cube).AvailableElements) EXPECT_TRUE(e->UsesAutoPool());
+    for (Pooling::IGenericPoolElement* e : w.PoolOf(*w.autoPooler, cube).AvailableElements)
+        EXPECT_TRUE(e->UsesAutoPool());
 }
 
 TEST_F(GenericPoolerTest, ElementsOutlivingTheirPoolerAreDestroyedSafely) {
@@ -217,7 +218,7 @@ TEST_F(GenericPoolerTest, StatsReportEveryPoolAndWhatIsLeftInUseAtShutdown) {
     EXPECT_TRUE(stats[1].Auto);
     const nlohmann::json json = PoolingExt::StatsJson();
     EXPECT_EQ(json[0], (nlohmann::json{{"template", "Cube"}, {"pooler", "GenericPooler"}, {"total", 3},
-                                       {"inUse", 1}, {"peakInUse", 3}}));
+                                       {"in_use", 1}, {"peak_in_use", 3}}));
 
     ASSERT_EQ(w.pooler->StillInUse().size(), 1u);
     engine::LogCapture log;

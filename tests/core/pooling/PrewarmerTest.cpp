@@ -48,7 +48,8 @@ TEST_F(PrewarmerTest, PoolingPreWarmerFillsEveryListedPoolInItsStartFrameAndWarn
     EXPECT_EQ(Generic(cube), 5);  // duplicates are applied too, in list order
     EXPECT_EQ(Auto(ball), 2);
     EXPECT_EQ(Generic(cone) + Auto(cone), 0);
-    for (Pooling::IGenericPoolElement* e : w.PoolOf(*w.autoPooler, ball).AvailableElements) EXPECT_TRUE(e->UsesAutoPool());
+    for (Pooling::IGenericPoolElement* e : w.PoolOf(*w.autoPooler, ball).AvailableElements)
+        EXPECT_TRUE(e->UsesAutoPool());
     EXPECT_EQ(w.PoolOf(*w.pooler, cube).AvailableElements[0]->transform().LocalPosition(), glm::vec3(1, 2, 3));
 }
 
