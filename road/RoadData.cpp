@@ -1,5 +1,6 @@
 #include "road/RoadData.h"
 
+#include "core/util/MaterialBlockLookup.h"
 #include "engine/content/Template.h"
 #include "engine/content/TypeRegistry.h"
 
@@ -17,5 +18,10 @@ LR_REGISTER_TYPE(TypeRegistry::Asset<RoadData>("RoadData")
                      .Field("_minCarsPerSegment", &RoadData::_minCarsPerSegment)
                      .Field("_maxCarsPerSegment", &RoadData::_maxCarsPerSegment));
 LR_REGISTER_TYPE(TypeRegistry::Asset<RoadDataList>("RoadDataList").Field("_listRoadSegment", &RoadDataList::_listRoadSegment));
+
+void ColorData::OnLoaded() {
+    for (const auto* list : {&_materialsRoadAsphaltList, &_materialsRoadMark, &_materialsGroundColorList})
+        for (const glm::vec4& c : *list) Utility::MaterialBlockLookup::GetSharedColorBlock(c);
+}
 
 }  // namespace Generator

@@ -21,6 +21,10 @@ public:
     const std::vector<glm::vec4>& MaterialsRoadAsphaltList() const { return _materialsRoadAsphaltList; }
     const std::vector<glm::vec4>& MaterialsRoadMark() const { return _materialsRoadMark; }
     const std::vector<glm::vec4>& MaterialsGroundColorList() const { return _materialsGroundColorList; }
+
+    // Makes the shared colour block of every colour now, so that placing a
+    // segment during a run never creates one.
+    void OnLoaded() override;
 };
 
 // Indices into the three lists of a ColorData.

@@ -11,6 +11,7 @@
 #include "road/Road.h"
 #include "road/RoadLane.h"
 #include "road/RoadMarkup.h"
+#include "support/AllocationCounter.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -150,6 +151,33 @@ TEST_F(RoadGeneratorTest, WithTheTutorialNotDoneTheSecondListStartsAt1800) {
     Drive(world, *gen, 1800, r);
     EXPECT_FALSE(r.farBeforeThreshold);
     EXPECT_NEAR(r.firstFarOrigin, 1898.1f, 0.1f);
+}
+
+TEST_F(RoadGeneratorTest, RecyclingAndPlacingWarmSegmentsDoesNotAllocate) {
+    Load(true);
+    // As the game scene's prewarmer does: three of each segment kind.
+    for (const char* list : {"road/RoadDataListStart", "road/RoadDataListFar"})
+        for (const Generator::RoadData* d : world.engine.Assets().Load<Generator::RoadDataList>(list).ListRoadSegment())
+            Pooling::PoolingExt::SustainPool(d->Prefab(), 3, {0, 0, 0});
+    Hub::GenerateLevel.Fire();
+    Hub::PlayerSpawned.Fire(nullptr);
+    float z = 0;
+    for (; z < 2500; z += 0.5f) {  // past the switch to the second list
+        Hub::PlayerPositionChanged.Fire({0, 0, z});
+        world.Frames(1);
+    }
+    const float placedBefore = gen->NextPosition().z;
+    long allocations = 0;
+    {
+        Tests::AllocationCounter counter;
+        for (; z < 4500; z += 0.5f) {
+            Hub::PlayerPositionChanged.Fire({0, 0, z});
+            world.Frames(1);
+        }
+        allocations = counter.Count();
+    }
+    EXPECT_GT(gen->NextPosition().z - placedBefore, 1900) << "segments were recycled and placed meanwhile";
+    EXPECT_EQ(allocations, 0);
 }
 
 TEST_F(RoadGeneratorTest, LevelCleanUpReturnsEverySegmentAndStopsTheGenerator) {
