@@ -30,6 +30,7 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 
 void Engine::RunFrame(double unscaledSeconds) {
     const double real = realClock_ ? realClock_() : clock_.UnscaledTime() + unscaledSeconds;
+    input_.BeginFrame();
     loop_.RunFrame(unscaledSeconds, real);
 }
 

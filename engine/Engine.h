@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/content/AssetDatabase.h"
+#include "engine/input/Input.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/Scene.h"
@@ -33,6 +34,8 @@ public:
     // The 3D physics world (and its 2D overlap world); it advances only when
     // stepped (PhysicsSimulator does it from the fixed tick).
     PhysicsWorld& Physics() { return *physics_; }
+    // The primary pointer and keys; events queued now apply at the next frame.
+    Input& GetInput() { return input_; }
 
     // Runs one frame of the given unscaled length in seconds.
     void RunFrame(double unscaledSeconds);
@@ -48,6 +51,7 @@ private:
     Scene scene_;
     FrameLoop loop_;
     std::unique_ptr<PhysicsWorld> physics_;
+    Input input_;
     double (*realClock_)() = nullptr;
 };
 

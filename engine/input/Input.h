@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+// One input event, as the window, a test script or the bot delivers it.
+// Positions are in screen pixels, origin at the top left.
+struct InputEvent {
+    enum class Type : uint8_t { PointerDown, PointerUp, PointerMove, Key, Joystick };
+    Type type = Type::PointerMove;
+    int finger = 0;          // touch id; the mouse is finger 0
+    glm::vec2 position{0};   // pointer events
+    int key = 0;             // Key: one of the Key values
+    bool pressed = false;    // Key: down or up
+    glm::vec2 direction{0};  // Joystick: a direction set directly (scripted input)
+};
+
+// The desktop aids: Space holds like a finger, arrows and A/D steer.
+enum class Key : int { None = 0, Space, Left, Right, Up, Down };
+
+// The primary pointer and the keys, updated once at the start of each frame
+// from the events queued since the last frame. With multi-touch off (the
+// game's setting) only the first finger down is the primary pointer; other
+// fingers are ignored until it lifts.
+class Input {
+public:
+    void Queue(const InputEvent& e);
+    // Applies the queued events (called by the engine as a frame begins).
+    void BeginFrame();
+
+    bool PointerHeld() const { return held_; }
+    bool PointerPressedThisFrame() const { return pressed_; }
+    bool PointerReleasedThisFrame() const { return released_; }
+    glm::vec2 PointerPosition() const { return position_; }
+    bool KeyHeld(Key k) const { return keys_[static_cast<int>(k)]; }
+    // A direction set by scripted input; overrides the on-screen joystick.
+    bool HasScriptedDirection() const { return scriptedDirectionSet_; }
+    glm::vec2 ScriptedDirection() const { return scriptedDirection_; }
+
+    bool MultiTouchEnabled() const { return multiTouch_; }
+    void SetMultiTouchEnabled(bool on) { multiTouch_ = on; }
+
+    glm::vec2 ScreenSize() const { return screen_; }
+    void SetScreenSize(glm::vec2 size) { screen_ = size; }
+
+private:
+    std::vector<InputEvent> queue_;
+    std::vector<InputEvent> applying_;
+    bool held_ = false, pressed_ = false, released_ = false;
+    int primaryFinger_ = -1;
+    glm::vec2 position_{0};
+    bool keys_[6] = {};
+    bool keyHoldsPointer_ = false;
+    bool scriptedDirectionSet_ = false;
+    glm::vec2 scriptedDirection_{0};
+    bool multiTouch_ = true;
+    glm::vec2 screen_{540, 960};
+};
+
+}  // namespace engine
