@@ -4,6 +4,8 @@
 #include <exception>
 #include <string>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include "engine/log/Log.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Rigidbody.h"
@@ -75,6 +77,17 @@ void WorldImpl::CollectPairs() {
             }
             curPairs_.push_back(r);
         }
+    }
+    for (const auto& [c0, c1] : triggerHits_) {
+        if (c0 == c1 || (!ignored_.empty() && IsIgnored(*c0, *c1))) continue;
+        const bool swap = c1->Serial() < c0->Serial();
+        PairRecord r;
+        r.a = swap ? c1 : c0;
+        r.b = swap ? c0 : c1;
+        r.keyA = r.a->Serial();
+        r.keyB = r.b->Serial();
+        r.trigger = true;
+        curPairs_.push_back(r);
     }
     std::sort(curPairs_.begin(), curPairs_.end(), KeyLess);
     // Merge the duplicates of a pair (one per contact point, per manifold).
@@ -208,6 +221,90 @@ void WorldImpl::Deliver(const PendingEvent& ev, bool sideA) {
     if (!self) return;
     Rigidbody* rb = AttachedBody(*self);
     if (rb && &rb->GetSceneObject() != &own && Receives(rb->GetSceneObject())) callAll(rb->GetSceneObject());
+}
+
+}  // namespace engine::detail
+
+// ---- trigger overlaps ------------------------------------------------------------
+
+
+namespace engine::detail {
+namespace {
+
+// The world whose step is running; the dispatcher's near callback has no
+// context pointer of its own.
+thread_local WorldImpl* t_stepping = nullptr;
+
+struct Leaf {
+    const btConvexShape* shape;
+    btTransform xf;
+    Collider* collider;
+};
+
+// The convex pieces of one side, or false when it has a concave piece.
+template <size_t N>
+bool LeavesOf(const btCollisionObject* o, const WorldObject* w, std::array<Leaf, N>& out, size_t& count) {
+    count = 0;
+    if (w->kind == EntryKind::Body) {
+        const auto* b = static_cast<const BodyEntry*>(w);
+        const btCompoundShape& cs = *b->compound;
+        for (size_t i = 0; i < b->children.size(); ++i) {
+            const btCollisionShape* s = cs.getChildShape(static_cast<int>(i));
+            if (!s->isConvex() || count == N) return false;
+            out[count++] = {static_cast<const btConvexShape*>(s), o->getWorldTransform() * cs.getChildTransform(static_cast<int>(i)),
+                            b->children[i]->collider};
+        }
+        return true;
+    }
+    const btCollisionShape* s = o->getCollisionShape();
+    if (!s->isConvex()) return false;
+    out[count++] = {static_cast<const btConvexShape*>(s), o->getWorldTransform(), static_cast<const ColliderEntry*>(w)->collider};
+    return true;
+}
+
+}  // namespace
+
+// Pairs with a trigger need only a yes or no, not contact points: GJK on the
+// shapes' cores against the sum of their margins answers that without the
+// penetration-depth solver, which dominated the step when triggers overlap
+// deeply (a segment trigger around every car). Concave shapes go the usual way.
+bool WorldImpl::TriggerOverlap(const btCollisionObject* o0, const WorldObject* w0, const btCollisionObject* o1,
+                               const WorldObject* w1) {
+    std::array<Leaf, 16> a, b;
+    size_t na = 0, nb = 0;
+    if (!LeavesOf(o0, w0, a, na) || !LeavesOf(o1, w1, b, nb)) return false;
+    for (size_t i = 0; i < na; ++i)
+        for (size_t j = 0; j < nb; ++j) {
+            btGjkEpaSolver2::sResults r;
+            const btVector3 guess = b[j].xf.getOrigin() - a[i].xf.getOrigin();
+            const bool separated = btGjkEpaSolver2::Distance(a[i].shape, a[i].xf, b[j].shape, b[j].xf, guess, r);
+            const bool overlap = separated ? r.distance <= a[i].shape->getMargin() + b[j].shape->getMargin()
+                                           : r.status == btGjkEpaSolver2::sResults::Penetrating;
+            if (overlap) triggerHits_.emplace_back(a[i].collider, b[j].collider);
+        }
+    return true;
+}
+
+void WorldImpl::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const WorldObject* w0 = Owner(o0);
+    const WorldObject* w1 = Owner(o1);
+    WorldImpl* self = t_stepping;
+    if (self && w0 && w1 && (w0->kind == EntryKind::Trigger || w1->kind == EntryKind::Trigger)) {
+        if (!dispatcher.needsCollision(o0, o1)) return;
+        if (self->TriggerOverlap(o0, w0, o1, w1)) return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+void WorldImpl::SimulateStep(float seconds) {
+    triggerHits_.clear();
+    t_stepping = this;
+    struct Reset {
+        ~Reset() { t_stepping = nullptr; }
+    } reset;
+    world_->stepSimulation(seconds, 0, seconds);
 }
 
 }  // namespace engine::detail

@@ -193,6 +193,60 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 
 }  // namespace
 
+namespace {
+
+// The deepest contact of the mover with something solid it collides with.
+struct DepenetrationCallback : btCollisionWorld::ContactResultCallback {
+    const SweepCallback& filter;
+    const btCollisionObject* self;
+    float deepest = 0;
+    btVector3 normal{0, 0, 0};  // out of the other object, towards the mover
+
+    DepenetrationCallback(const SweepCallback& f, float limit) : filter(f), self(f.self), deepest(limit) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.needsCollision(proxy); }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        const bool moverFirst = w0->getCollisionObject() == self;
+        const btCollisionObject* other = moverFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+        const WorldObject* w = WorldImpl::Owner(other);
+        if (w && w->kind == EntryKind::Body) {
+            const int index = moverFirst ? index1 : index0;
+            if (!WorldImpl::ColliderFor(w, index)) return 0;
+        }
+        if (cp.getDistance() < deepest) {
+            deepest = cp.getDistance();
+            normal = moverFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        }
+        return 0;
+    }
+};
+
+}  // namespace
+
+void WorldImpl::Depenetrate(ColliderEntry& e) {
+    btCollisionObject& o = *e.object;
+    const float skin = static_cast<CharacterMover*>(e.collider)->SkinWidth();
+    bool moved = false;
+    for (int iteration = 0; iteration < 4; ++iteration) {
+        const btVector3 origin = o.getWorldTransform().getOrigin();
+        SweepCallback filter(*this, e, origin, origin + btVector3(0, 1, 0));
+        DepenetrationCallback cb(filter, skin * 0.5f);
+        world_->contactTest(&o, cb);
+        if (cb.normal.length2() < 1e-8f) break;
+        btTransform pose = o.getWorldTransform();
+        pose.setOrigin(origin + cb.normal.normalized() * (skin - cb.deepest));
+        o.setWorldTransform(pose);
+        moved = true;
+    }
+    if (!moved) return;
+    world_->updateSingleAabb(&o);
+    Transform& t = e.collider->GetTransform();
+    const glm::vec3 centre = t.TransformPoint(e.collider->Center());
+    t.SetPosition(t.Position() + (ToGlm(o.getWorldTransform().getOrigin()) - centre));
+    e.stamp = t.ChangeStamp();
+}
+
 uint32_t WorldImpl::Move(CharacterMover& mover, const glm::vec3& displacement) {
     ColliderEntry* ep = mover.entry_.get();
     if (!ep || ep->world != this) return kCollidedNone;
@@ -202,8 +256,15 @@ uint32_t WorldImpl::Move(CharacterMover& mover, const glm::vec3& displacement) {
 
     Transform& t = mover.GetTransform();
     btCollisionObject& o = *e.object;
-    if (t.ChangeStamp() != e.stamp) SyncCollider(e);
-    if (e.kind != EntryKind::Mover || !e.objectInWorld) return kCollidedNone;  // re-attached on a scale change
+    if (t.ChangeStamp() != e.stamp) {
+        SyncCollider(e);
+        if (e.kind != EntryKind::Mover || !e.objectInWorld) return kCollidedNone;  // re-attached on a scale change
+    }
+    // A sweep that starts touching or inside something can pass through it
+    // (placed by code, just enabled, pushed by another mover, or numeric
+    // drift against very large boxes), so first push out to the skin. It
+    // costs ~5% of a move: the contact test mostly finds the ground one skin away.
+    Depenetrate(e);
 
     const glm::vec3 startPivot = t.Position();
     uint32_t flags = kCollidedNone;

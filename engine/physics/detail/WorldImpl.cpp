@@ -50,7 +50,12 @@ ColliderEntry::~ColliderEntry() = default;
 BodyEntry::~BodyEntry() = default;
 
 WorldImpl::WorldImpl() {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools (4096 each, ~4 MB) are far more than the game's
+    // few hundred pairs; every engine (and test) makes a world.
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -61,6 +66,7 @@ WorldImpl::WorldImpl() {
     world_->setForceUpdateAllAabbs(false);
     filter_.impl = this;
     world_->getPairCache()->setOverlapFilterCallback(&filter_);
+    dispatcher_->setNearCallback(&WorldImpl::NearCallback);
     layerMask_.fill(kAllLayers);
 }
 
@@ -593,7 +599,7 @@ void WorldImpl::Step(float seconds) {
         }
         b->preStepVelocity = ToGlm(body.getLinearVelocity());
     }
-    world_->stepSimulation(seconds, 0, seconds);
+    SimulateStep(seconds);
     simulatedTime += seconds;
     ++stepCount;
     lastStep_ = seconds;

@@ -201,6 +201,11 @@ private:
     void Dispatch();
     void Deliver(const PendingEvent& ev, bool sideA);
     void RefreshAll();
+    void Depenetrate(ColliderEntry& mover);
+    void SimulateStep(float seconds);
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+    bool TriggerOverlap(const btCollisionObject* o0, const WorldObject* w0, const btCollisionObject* o1,
+                        const WorldObject* w1);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -220,6 +225,8 @@ private:
     std::vector<IgnoredPair> ignored_;
 
     std::vector<PairRecord> prevPairs_, curPairs_;
+    // Trigger overlaps found by NearCallback during the step (a, b unordered).
+    std::vector<std::pair<Collider*, Collider*>> triggerHits_;
     std::vector<PendingEvent> leftEvents_, stepEvents_, dispatch_;
     bool stepping_ = false;
     float lastStep_ = 0.02f;

@@ -5,6 +5,7 @@
 
 #include "core/triggers/DetectionTrigger.h"
 #include "core/triggers/DetectionTrigger2D.h"
+#include "core/update/UpdateSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/SceneObject.h"
@@ -107,7 +108,10 @@ TEST_F(DetectionTriggerTest, IgnoreTimeScaleMeasuresWithTheEnginesStep) {
     DetectionTrigger& t = Trigger(0.05f);
     t._ignoreTimeScale = true;
     Target("A", {0, 0, 0});
-    for (int i = 0; i < 3; ++i) t.OnSystemFixedUpdate(0.0f);  // the loop hands 0 (paused); the clock says 0.02
+    UpdateSys::UpdateSystem::SetIsPaused(true);  // the loop hands 0; the engine's step is 0.02
+    world.Frames(2, 0.02);
+    EXPECT_TRUE(log.empty());
+    world.Frames(1, 0.02);
     EXPECT_EQ(log, (std::vector<std::string>{"entry:A"}));
 }
 
@@ -152,6 +156,7 @@ TEST_F(DetectionTriggerTest, TheTwoDimensionalTriggerSweepsOnEqualTimeAndKeepsIt
     t->CirclePoints.push_back({DetectionType2D::Circle, &p.GetTransform(), 1.0f, 0.0f});
     t->BoxPoints.push_back({DetectionType2D::Box, &p.GetTransform(), 2.0f, 45.0f});
     t->HitMask = 1u << 5;
+    t->_contactFilter.layerMask = t->HitMask;  // content sets HitMask before creation builds the filter
     t->DetectionDelay = 0.25f;
     t->OnEntry2D.Subscribe([this](engine::Collider2D* c) { log.push_back("entry:" + c->Name()); });
     t->OnStay2D.Subscribe([this](engine::Collider2D* c) { log.push_back("stay:" + c->Name()); });

@@ -71,9 +71,11 @@ TEST_F(MoverTest, ClimbsOutOfAnOverlapInsteadOfSticking) {
     Ground();
     engine::CharacterMover& mover = Mover("Car", {0, 0.8f, 0});  // bottom 0.2 inside the ground
     mover.Move({0, 0, 1});
-    EXPECT_NEAR(mover.GetTransform().Position().z, 1.0f, 1e-4f);
-    mover.Move({0, 0.5f, 0});
-    EXPECT_NEAR(mover.GetTransform().Position().y, 1.3f, 1e-4f);
+    EXPECT_NEAR(mover.GetTransform().Position().z, 1.0f, 1e-3f);
+    EXPECT_NEAR(mover.GetTransform().Position().y, 1.0f + mover.SkinWidth(), 1e-3f);  // pushed out first
+    mover.Move({0, -5, 0});
+    EXPECT_TRUE(mover.IsGrounded());
+    EXPECT_NEAR(mover.GetTransform().Position().y, 1.0f + mover.SkinWidth(), 1e-3f);
 }
 
 TEST_F(MoverTest, ADisabledMoverDoesNotMove) {

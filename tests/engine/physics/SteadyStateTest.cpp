@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "PhysicsTestSupport.h"
+#include "support/AllocationCounter.h"
+
+namespace PhysicsTests {
+namespace {
+
+// Traffic as the game has it: a road, segment triggers along it, and cars
+// made of a mover with a body collider and a crash trigger below it.
+struct Traffic : PhysicsScene {
+    std::vector<engine::CharacterMover*> cars;
+
+    explicit Traffic(int count) {
+        Box("Road", {0, -0.5f, 250}, {40, 1, 1000});
+        for (int i = 0; i < 10; ++i) Box("Segment", {0, 2, i * 100.0f}, {30, 6, 100}, true);
+        for (int i = 0; i < count; ++i) {
+            const glm::vec3 p((i % 5) * 4.0f - 8.0f, 1.0f, (i / 5) * 10.0f);
+            engine::CharacterMover& car = Mover("Car", p, 0.8f, 2.0f);
+            Object("Body", p, &car.GetTransform()).AddComponent<engine::BoxCollider>()->SetSize({1.8f, 1.2f, 4});
+            auto* crash = Object("Crash", p, &car.GetTransform()).AddComponent<engine::BoxCollider>();
+            crash->SetSize({2, 1.4f, 4.4f});
+            crash->SetIsTrigger(true);
+            cars.push_back(&car);
+        }
+        BodyBox("Player", {0, 5, 0});
+    }
+    void Frame() {
+        for (engine::CharacterMover* car : cars) car->Move(glm::vec3(0, -96.04f, 15) * 0.02f);
+        Physics().Step(0.02f);
+    }
+};
+
+TEST(PhysicsSteadyStateTest, StepsMovesAndQueriesAllocateNothingOnceWarm) {
+    Traffic traffic(40);
+    engine::Collider* buffer[16];
+    auto frame = [&] {
+        traffic.Frame();
+        traffic.Physics().OverlapSphere({0, 1, 20}, 5, buffer, 16);
+        traffic.Physics().OverlapBox({0, 1, 20}, {2, 1, 5}, glm::quat(1, 0, 0, 0), buffer, 16);
+        traffic.Physics().OverlapCapsule({0, -5, 30}, {0, 5, 30}, 3, buffer, 16);
+        traffic.Physics().Raycast({0, 10, 10}, {0, -1, 0});
+    };
+    for (int i = 0; i < 60; ++i) frame();
+    long count;
+    {
+        Tests::AllocationCounter allocations;
+        for (int i = 0; i < 60; ++i) frame();
+        count = allocations.Count();
+    }
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(traffic.cars[0]->IsGrounded());
+}
+
+// Not a test: prints the cost of a step with 200 cars. Run with
+// --gtest_also_run_disabled_tests --gtest_filter='*TwoHundred*' on a release build.
+TEST(PhysicsSteadyStateTest, DISABLED_TwoHundredCarsCostPerStep) {
+    Traffic traffic(200);
+    for (int i = 0; i < 60; ++i) traffic.Frame();
+    using Clock = std::chrono::steady_clock;
+    double moves = 0, steps = 0;
+    const int frames = 300;
+    for (int i = 0; i < frames; ++i) {
+        const auto a = Clock::now();
+        for (engine::CharacterMover* car : traffic.cars) car->Move(glm::vec3(0, -96.04f, 15) * 0.02f);
+        const auto b = Clock::now();
+        traffic.Physics().Step(0.02f);
+        const auto c = Clock::now();
+        moves += std::chrono::duration<double, std::milli>(b - a).count();
+        steps += std::chrono::duration<double, std::milli>(c - b).count();
+    }
+    std::printf("200 cars, %d colliders: moves %.3f ms, step %.3f ms per frame\n", traffic.Physics().ColliderCount(),
+                moves / frames, steps / frames);
+}
+
+}  // namespace
+}  // namespace PhysicsTests
