@@ -55,6 +55,7 @@ Game::Game(const Options& options) : options_(options) {
 }
 
 Game::~Game() {
+    runDriver_.reset();
     engine_.reset();
     UpdateSys::UpdateSystem::ResetForTests();
 }
@@ -62,11 +63,17 @@ Game::~Game() {
 void Game::Load() {
     engine::LoadSceneFile(engine_->GetScene(), engine_->Assets(), engine_->Assets().FilePath(kGameScene));
     Utility::MaterialBlockLookup::Init(*engine_);  // after the first scene has loaded
+    runDriver_ = std::make_unique<RunDriver>();
 }
 
 void Game::Quit() { engine::Application::NotifyQuit(); }
 
+bool Game::Finished() const {
+    return (options_.frames >= 0 && frames_ >= options_.frames) || (options_.runs > 0 && RunsEnded() >= options_.runs);
+}
+
 void Game::RunFrame(double seconds) {
+    if (runDriver_) runDriver_->BeforeFrame();
     engine_->RunFrame(seconds);
     ++frames_;
 }
@@ -87,6 +94,7 @@ nlohmann::json Game::Report() const {
     }
     r["signals"] = signals;
     r["profile"] = ProfileJson(Profile::PlayerProfile::Data());
+    r["runs"] = runDriver_ ? runDriver_->RunsJson() : nlohmann::json::array();
     r["pools"] = Pooling::PoolingExt::StatsJson();  // template, pooler, total, in_use, peak_in_use
     r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning) - warningsBaseline_},
                 {"errors", engine::Log::Count(engine::LogLevel::Error) - errorsBaseline_}};

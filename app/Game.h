@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "app/RunDriver.h"
 #include "engine/Engine.h"
 
 namespace App {
@@ -30,6 +31,10 @@ public:
     engine::Engine& GetEngine() { return *engine_; }
     const Options& GetOptions() const { return options_; }
     long long Frames() const { return frames_; }
+    int RunsEnded() const { return runDriver_ ? runDriver_->RunsEnded() : 0; }
+    RunDriver* Runs() { return runDriver_.get(); }
+    // Whether the options' frame or run limit has been reached.
+    bool Finished() const;
 
     // The run report: one JSON object with stable keys.
     nlohmann::json Report() const;
@@ -39,6 +44,7 @@ public:
 private:
     Options options_;
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<RunDriver> runDriver_;
     long long frames_ = 0;
     std::map<std::string, uint64_t> signalBaseline_;
     int warningsBaseline_ = 0;

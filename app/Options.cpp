@@ -20,6 +20,8 @@ std::string UsageText() {
     return "usage: laneraider [options]\n"
            "  --headless        run without window or sound device, 1/60 s per frame\n"
            "  --frames N        stop after N frames\n"
+           "  --runs N          stop after N runs have ended\n"
+           "  --bot             the built-in bot plays, through the same input as a finger\n"
            "  --seed S          seed of the random source (a whole number)\n"
            "  --data-dir DIR    persistent data folder (default: " + DefaultDataDir() + ")\n"
            "  --report FILE     write a JSON report of the run to FILE\n"
@@ -53,6 +55,15 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             if (!v) return std::nullopt;
             if (!ParseNumber(v, o.frames) || o.frames < 0) {
                 error = "--frames needs a whole number of at least 0, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--runs") {
+            const char* v = value("a number of runs");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(v, o.runs) || o.runs < 1) {
+                error = "--runs needs a whole number of at least 1, not '" + std::string(v) + "'";
                 return std::nullopt;
             }
         } else if (a == "--seed") {

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     try {
         App::Game game(*options);
         game.Load();
-        while (!g_stop && (options->frames < 0 || game.Frames() < options->frames)) game.RunFrame();
+        while (!g_stop && !game.Finished()) game.RunFrame();
         game.Quit();
         const auto report = game.Report();
         if (!options->reportFile.empty()) {
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
-        std::cout << "frames " << report["frames"] << ", game time " << report["seconds"].get<double>() << " s, seed "
+        std::cout << "runs " << report["runs"].size() << ", frames " << report["frames"] << ", game time " << report["seconds"].get<double>() << " s, seed "
                   << report["seed"] << ", warnings " << report["log"]["warnings"] << ", errors "
                   << report["log"]["errors"] << "\n";
     } catch (const engine::ContentError& e) {

@@ -1,0 +1,109 @@
+#include "app/RunDriver.h"
+
+#include <cmath>
+
+#include "core/update/UpdateSystem.h"
+#include "engine/Engine.h"
+#include "flow/Hub.h"
+#include "player/JumpOutData.h"
+
+namespace App {
+
+using GM::Hub;
+
+nlohmann::json RunRecord::ToJson() const {
+    return {{"distance", distance},     {"seconds", seconds},     {"jumps", jumps},
+            {"attachments", attachments}, {"steals", steals},     {"crashes", crashes},
+            {"obstacles_destroyed", obstaclesDestroyed},        {"forced_jumps", forcedJumps}};
+}
+
+RunDriver::RunDriver(int menuFrames, int resultsFrames) : menuFrames_(menuFrames), resultsFrames_(resultsFrames) {
+    subs_.push_back(Hub::PlayerJumped.Subscribe([this](PlayerControl::JumpOutData d) {
+        if (state_ != State::Run) return;
+        ++current_.jumps;
+        if (d.ForcedPushAway) ++current_.forcedJumps;
+    }));
+    subs_.push_back(Hub::AttachmentComplete.Subscribe([this](const Data::CarData*) {
+        if (state_ == State::Run) ++current_.attachments;
+    }));
+    subs_.push_back(Hub::CarUnlocked.Subscribe([this](const std::string&) {
+        if (state_ == State::Run) ++current_.steals;
+    }));
+    subs_.push_back(Hub::PlaySoundIndestObst.Subscribe([this] {
+        if (state_ == State::Run) ++current_.crashes;
+    }));
+    subs_.push_back(Hub::AddDestroyValueCount.Subscribe([this] {
+        if (state_ == State::Run) ++current_.obstaclesDestroyed;
+    }));
+    // The run's distance is taken when the character touches the road, as
+    // the distance display does; by GameOver the camera is already reset.
+    subs_.push_back(Hub::PlayerHitGround.Subscribe([this] {
+        if (state_ == State::Run && !distanceTaken_) {
+            current_.distance = static_cast<int>(std::trunc(distance_ ? distance_() : 0.0));
+            distanceTaken_ = true;
+        }
+    }));
+    subs_.push_back(Hub::GameOver.Subscribe([this] {
+        if (state_ == State::Run) EndRun();
+    }));
+}
+
+RunDriver::~RunDriver() {
+    for (auto& s : subs_) s.Dispose();
+}
+
+nlohmann::json RunDriver::RunsJson() const {
+    nlohmann::json runs = nlohmann::json::array();
+    for (const RunRecord& r : runs_) runs.push_back(r.ToJson());
+    return runs;
+}
+
+void RunDriver::ShowMenu() {
+    Hub::HideInGameScreen.Fire();
+    UpdateSys::UpdateSystem::SetIsPaused(true);
+    Hub::ShowCarPreview.Fire();
+    state_ = State::Menu;
+    wait_ = menuFrames_;
+}
+
+void RunDriver::HideMenu() {
+    Hub::HideMainMenu.Fire();
+    Hub::ConsumeNextInput.Fire();
+    Hub::ShowInGameScreen.Fire();
+    UpdateSys::UpdateSystem::SetIsPaused(false);
+    Hub::HideCarPreview.Fire();
+    Hub::PrepareTutorial.Fire();
+    current_ = RunRecord{};
+    distanceTaken_ = false;
+    runStart_ = engine::Time().Time();
+    state_ = State::Run;
+    Hub::SpawnPlayer.Fire();
+    // The spawn car's attachment is not a landing.
+    current_.attachments = 0;
+}
+
+void RunDriver::EndRun() {
+    current_.seconds = engine::Time().Time() - runStart_;
+    runs_.push_back(current_);
+    UpdateSys::UpdateSystem::SetIsPaused(true);  // as the results screen does
+    state_ = State::Results;
+    wait_ = resultsFrames_;
+}
+
+void RunDriver::BeforeFrame() {
+    switch (state_) {
+        case State::Start: ShowMenu(); break;
+        case State::Menu:
+            if (--wait_ <= 0) HideMenu();
+            break;
+        case State::Run: break;
+        case State::Results:
+            if (--wait_ <= 0) {
+                Hub::HideResultRaceScreen.Fire();
+                ShowMenu();
+            }
+            break;
+    }
+}
+
+}  // namespace App

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/signals/Signal.h"
+
+namespace App {
+
+// What one ended run did, for the report.
+struct RunRecord {
+    int distance = 0;  // the camera's measure: camera z - offset z - spawn z, truncated
+    double seconds = 0;
+    int jumps = 0;
+    int attachments = 0;  // landings on a car after a hook, the spawn car not counted
+    int steals = 0;       // completed (CarUnlocked)
+    int crashes = 0;      // the player's car hit something that threw the player off
+    int obstaclesDestroyed = 0;
+    int forcedJumps = 0;
+    nlohmann::json ToJson() const;
+};
+
+// Starts and ends runs until the menus exist: shows the "menu" (pauses),
+// then hides it the way the menu does, which spawns the player; after
+// GameOver it closes the results after a short pause and starts again.
+class RunDriver {
+public:
+    explicit RunDriver(int menuFrames = 30, int resultsFrames = 60);
+    ~RunDriver();
+
+    // Called once per frame before the frame runs.
+    void BeforeFrame();
+    // How far the run got, read when it ends (the camera's measure).
+    void SetDistanceMeasure(std::function<double()> measure) { distance_ = std::move(measure); }
+
+    int RunsEnded() const { return static_cast<int>(runs_.size()); }
+    bool InRun() const { return state_ == State::Run; }
+    const std::vector<RunRecord>& Runs() const { return runs_; }
+    nlohmann::json RunsJson() const;
+
+private:
+    enum class State { Start, Menu, Run, Results };
+    void ShowMenu();
+    void HideMenu();
+    void EndRun();
+
+    State state_ = State::Start;
+    int wait_ = 0;
+    int menuFrames_, resultsFrames_;
+    double runStart_ = 0;
+    bool distanceTaken_ = false;
+    RunRecord current_;
+    std::vector<RunRecord> runs_;
+    std::vector<SignalsFramework::Subscription> subs_;
+    std::function<double()> distance_;
+};
+
+}  // namespace App
