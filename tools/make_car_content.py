@@ -1,0 +1,196 @@
+#!/usr/bin/env python3
+"""Writes the car templates and their body meshes, and points each catalogue
+car's `_prefab` at its template.
+
+    tools/make_car_content.py            # rewrite content/cars/templates, meshes, _prefab
+    tools/make_car_content.py --check    # exit 1 when the files differ from what it would write
+
+Layout of every template (see content/cars/README.md for the why):
+- the root (layer 10, the car layer) carries CarController, LaneHolder, two
+  CarLinks (active, old) and the CharacterMover `_cc`; the root's position
+  is the middle of the body's footprint, at height 0.8;
+- "Body" (layer 10): the MeshCollider of the body box (one per car, so the
+  bounds grow by 1.15 once) and its MeshRenderer;
+- "Cabin": a MeshRenderer (second highlight renderer, visual only);
+- "CrashTrigger" (layer 12): a trigger box 0.1 larger than the body on each
+  side, a kinematic Rigidbody (so the trigger sees static colliders) and
+  the CrashTrigger component;
+- "PlayerAttachmentPoint" on the roof, and inactive plain objects for the
+  warning sign, the two new-car labels, the skid marks, the hook trace and
+  the steal bar.
+"""
+import json
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+CARS = ROOT / "content" / "cars"
+
+BODY_BOTTOM = -0.55   # body underside relative to the root (0.25 above the road at y 0.8)
+MOVER_BOTTOM = -0.75  # capsule underside relative to the root (0.05 above the road)
+TRIGGER_MARGIN = 0.1  # crash trigger reach beyond the body, each side
+CAR_LAYER = 10
+TRIGGER_LAYER = 12
+
+# id: (template name, width, height, length, conduct, AI tunables)
+CARS_TABLE = {
+    "sedan":     ("Sedan",     2.0, 1.40, 4.6, "Evasion",      dict(detect=10)),
+    "hatchback": ("Hatchback", 1.9, 1.50, 3.9, "Braking",      dict(detect=10)),
+    "taxi":      ("Taxi",      2.0, 1.50, 4.8, "Evasion",      dict(detect=10)),
+    "pickup":    ("Pickup",    2.2, 1.80, 5.4, "Braking",      dict(detect=11)),
+    "van":       ("Van",       2.2, 2.40, 5.2, "Acceleration", dict(detect=11)),
+    "coupe":     ("Coupe",     1.9, 1.15, 4.2, "Evasion",      dict(detect=12)),
+    "bus":       ("Bus",       2.6, 3.20, 11.0, "Acceleration", dict(detect=12, penalty=2, retry=0.5)),
+    "muscle":    ("Muscle",    2.0, 1.30, 4.9, "Braking",      dict(detect=12)),
+}
+
+
+def r(x):
+    return round(x, 4)
+
+
+def box_mesh(w, h, l):
+    x, y, z = w / 2, h / 2, l / 2
+    v = [[-x, -y, -z], [x, -y, -z], [x, y, -z], [-x, y, -z],
+         [-x, -y, z], [x, -y, z], [x, y, z], [-x, y, z]]
+    # Outward-facing triangles (counter-clockwise seen from outside).
+    idx = [0, 2, 1, 0, 3, 2,   # back  (-z)
+           4, 5, 6, 4, 6, 7,   # front (+z)
+           0, 4, 7, 0, 7, 3,   # left  (-x)
+           1, 2, 6, 1, 6, 5,   # right (+x)
+           0, 1, 5, 0, 5, 4,   # bottom (-y)
+           3, 7, 6, 3, 6, 2]   # top (+y)
+    return {"asset": "Mesh", "fields": {"vertices": [[r(c) for c in p] for p in v], "indices": idx}}
+
+
+def plain(name, oid, pos, active=False, children=None):
+    o = {"name": name, "id": oid, "position": [r(c) for c in pos]}
+    if not active:
+        o["active"] = False
+    if children:
+        o["children"] = children
+    return o
+
+
+def template(car_id, name, w, h, l, conduct, ai):
+    zc = 0.0                            # the root is the middle of the body
+    yc = BODY_BOTTOM + h / 2            # body centre height
+    top = BODY_BOTTOM + h               # roof
+    mover_h = top - MOVER_BOTTOM
+    mover_r = min(w / 2 - 0.1, mover_h / 2)
+    fields = {
+        "_carData": f"@cars/{car_id}",
+        "_carConductData": f"@cars/conduct/{conduct}",
+        "_cc": "#root",
+        "_crashTrigger": "#crashTrigger",
+        "_playerAttachmentPoint": "#attachmentPoint",
+        "_colliders": ["#body"],
+        "_highlightRenderers": ["#body", "#cabin"],
+        "_skidmarks": "#skidmarks",
+        "_warning": "#warning",
+        "_newCarLabel": "#newCarLabel",
+        "_newCarInGalleryLabel": "#newCarInGalleryLabel",
+        "_hookTrace": "#hookTrace",
+        "_stealCarProgressBar": "#stealCarProgressBar",
+        "_forwardDetectionDistance": ai.get("detect", 10),
+        "_forwardMinDistance": ai.get("minimum", 4),
+        "_slowdownSpeed": ai.get("slowdown", 1),
+        "_playerMoveDirectionChangeSpeed": 50,
+        "_aiMoveDirectionChangeSpeed": ai.get("change", 5),
+        "_cornerSpeedPenalty": ai.get("penalty", 1),
+        "m_MinManeuveringRetryTime": ai.get("retry", 0.25),
+        "_slowdownFactor": 0.05,
+    }
+    root = {
+        "name": name,
+        "id": "root",
+        "layer": CAR_LAYER,
+        "components": [
+            {"type": "CarController", "fields": fields},
+            {"type": "LaneHolder", "fields": {"m_LaneTolerance": 0.1}},
+            {"type": "CarLink", "fields": {"m_LinkId": "active"}},
+            {"type": "CarLink", "fields": {"m_LinkId": "old"}},
+            {"type": "CharacterMover", "fields": {
+                "radius": r(mover_r), "height": r(mover_h),
+                "center": [0, r(MOVER_BOTTOM + mover_h / 2), r(zc)],
+                "skinWidth": 0.02, "slopeLimit": 45, "minMoveDistance": 0}},
+        ],
+        "children": [
+            {"name": "Body", "id": "body", "layer": CAR_LAYER, "position": [0, r(yc), r(zc)],
+             "components": [
+                 {"type": "MeshCollider", "fields": {"mesh": f"@cars/meshes/{name}Body", "convex": True}},
+                 {"type": "MeshRenderer"}]},
+            {"name": "Cabin", "id": "cabin", "position": [0, r(top + 0.3), r(zc - 0.1 * l)],
+             "components": [{"type": "MeshRenderer"}]},
+            {"name": "CrashTrigger", "id": "crashTrigger", "layer": TRIGGER_LAYER, "position": [0, r(yc), r(zc)],
+             "components": [
+                 {"type": "BoxCollider", "fields": {
+                     "isTrigger": True,
+                     "size": [r(w + 2 * TRIGGER_MARGIN), r(h), r(l + 2 * TRIGGER_MARGIN)]}},
+                 {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
+                 {"type": "CrashTrigger"}]},
+            plain("PlayerAttachmentPoint", "attachmentPoint", (0, top, zc), active=True),
+            plain("Warning", "warning", (0, top + 1.2, zc)),
+            plain("NewCarLabel", "newCarLabel", (0, top + 1.8, zc)),
+            plain("NewCarInGalleryLabel", "newCarInGalleryLabel", (0, top + 1.8, zc)),
+            plain("Skidmarks", "skidmarks", (0, -0.78, 0)),
+            plain("HookTrace", "hookTrace", (0, top, zc)),
+            plain("StealCarProgressBar", "stealCarProgressBar", (0, top + 2.4, zc)),
+        ],
+    }
+    return {"template": root}
+
+
+def dump(obj):
+    return json.dumps(obj, indent=2) + "\n"
+
+
+def with_prefab(car_json, prefab):
+    # Keeps the field order of the file; _prefab goes right after _id.
+    fields = car_json["fields"]
+    out = {}
+    for k, v in fields.items():
+        if k == "_prefab":
+            continue
+        out[k] = v
+        if k == "_id":
+            out["_prefab"] = prefab
+    if "_prefab" not in out:
+        out["_prefab"] = prefab
+    car_json = dict(car_json)
+    car_json["fields"] = out
+    return car_json
+
+
+def outputs():
+    files = {}
+    for car_id, (name, w, h, l, conduct, ai) in CARS_TABLE.items():
+        files[CARS / "meshes" / f"{name}Body.json"] = dump(box_mesh(w, h, l))
+        files[CARS / "templates" / f"{name}.json"] = dump(template(car_id, name, w, h, l, conduct, ai))
+        car_path = CARS / f"{car_id}.json"
+        car = json.loads(car_path.read_text())
+        files[car_path] = dump(with_prefab(car, f"@cars/templates/{name}"))
+    return files
+
+
+def main():
+    check = "--check" in sys.argv[1:]
+    stale = []
+    for path, text in outputs().items():
+        if path.exists() and path.read_text() == text:
+            continue
+        stale.append(path)
+        if not check:
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_text(text)
+    if check and stale:
+        for p in stale:
+            print(f"stale: {p.relative_to(ROOT)}")
+        return 1
+    if not check:
+        print(f"wrote {len(stale)} file(s)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
