@@ -8,6 +8,8 @@
 #include "engine/random/Random.h"
 #include "engine/platform/Application.h"
 #include "flow/Hub.h"
+#include "player/CameraControl.h"
+#include "road/SpawnPoint.h"
 #include "progression/PlayerProfile.h"
 
 namespace App {
@@ -55,6 +57,7 @@ Game::Game(const Options& options) : options_(options) {
 }
 
 Game::~Game() {
+    bot_.reset();
     runDriver_.reset();
     engine_.reset();
     UpdateSys::UpdateSystem::ResetForTests();
@@ -64,9 +67,17 @@ void Game::Load() {
     engine::LoadSceneFile(engine_->GetScene(), engine_->Assets(), engine_->Assets().FilePath(kGameScene));
     Utility::MaterialBlockLookup::Init(*engine_);  // after the first scene has loaded
     runDriver_ = std::make_unique<RunDriver>();
+    runDriver_->SetDistanceMeasure([this] { return CameraDistance(); });
+    if (options_.bot) bot_ = std::make_unique<Bot>(*engine_, options_.seed);
 }
 
 void Game::Quit() { engine::Application::NotifyQuit(); }
+
+double Game::CameraDistance() const {
+    const auto* camera = engine_->GetScene().FindObjectOfType<PlayerControl::CameraControl>();
+    if (!camera || !camera->_spawnPoint) return 0;
+    return camera->GetTransform().Position().z - camera->Offset().z - camera->_spawnPoint->Position().z;
+}
 
 bool Game::Finished() const {
     return (options_.frames >= 0 && frames_ >= options_.frames) || (options_.runs > 0 && RunsEnded() >= options_.runs);
@@ -74,6 +85,7 @@ bool Game::Finished() const {
 
 void Game::RunFrame(double seconds) {
     if (runDriver_) runDriver_->BeforeFrame();
+    if (bot_) bot_->BeforeFrame();
     engine_->RunFrame(seconds);
     ++frames_;
 }

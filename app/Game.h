@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Bot.h"
 #include "app/Options.h"
 #include "app/RunDriver.h"
 #include "engine/Engine.h"
@@ -36,6 +37,10 @@ public:
     // Whether the options' frame or run limit has been reached.
     bool Finished() const;
 
+    // How far the current run has come: the camera's z minus its offset's z
+    // minus the spawn point's z (0 without a camera).
+    double CameraDistance() const;
+
     // The run report: one JSON object with stable keys.
     nlohmann::json Report() const;
 
@@ -45,6 +50,7 @@ private:
     Options options_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<RunDriver> runDriver_;
+    std::unique_ptr<Bot> bot_;
     long long frames_ = 0;
     std::map<std::string, uint64_t> signalBaseline_;
     int warningsBaseline_ = 0;

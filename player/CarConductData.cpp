@@ -1,6 +1,9 @@
 #include "player/CarConductData.h"
 
 #include "engine/content/TypeRegistry.h"
+#include "engine/scene/SceneObject.h"
+#include "flow/Hub.h"
+#include "player/CarController.h"
 
 namespace Data {
 
@@ -15,6 +18,43 @@ LR_REGISTER_TYPE(TypeRegistry::Asset<CarConducrThreeData>("CarConducrThreeData")
                      .Base<CarConductData>()
                      .Field("_maxSpeedCar", &CarConducrThreeData::_maxSpeedCar));
 
+namespace {
+
+void ShowSkidmarks(const Cars::CarController& car, bool shown) {
+    if (engine::SceneObject* skid = car.Skidmarks()) skid->SetActive(shown);
+}
+
+}  // namespace
+
 void CarConductData::CarConductLogic(Cars::CarController&) const {}
+
+// Never clears IsSkidding: the car does when the touch is released or a steal ends.
+void CarConductOneData::CarConductLogic(Cars::CarController& car) const {
+    if (car.HasPlayer() && car.WarningTimes() <= 0) {
+        car.IsSkidding = true;
+        ShowSkidmarks(car, true);
+    } else {
+        ShowSkidmarks(car, false);
+    }
+}
+
+void CarConductTwoData::CarConductLogic(Cars::CarController& car) const {
+    const float minSpeed = static_cast<float>(_minSpeed);
+    if (!car.HasPlayer() || car.CarSpeed() <= minSpeed) return;
+    car.CarBraking();
+    if (car.CarSpeed() < minSpeed + 1) {
+        // The character jumps off as on a released touch; the car, used by
+        // the player, then only stops where it is.
+        GM::Hub::InputUnTap.Fire();
+        ShowSkidmarks(car, false);
+        car.DoCarCrash();
+    }
+}
+
+// The easing's target is 15 whatever _maxSpeedCar is; the limit only decides
+// when the car stops being pushed.
+void CarConducrThreeData::CarConductLogic(Cars::CarController& car) const {
+    if (car.HasPlayer() && static_cast<float>(_maxSpeedCar) > car.CarSpeed()) car.CarAcceleration();
+}
 
 }  // namespace Data

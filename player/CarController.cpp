@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/pooling/PoolingExt.h"
 #include "core/update/UpdateSystem.h"
+#include "core/util/ComponentLookup.h"
 #include "core/util/MaterialBlockLookup.h"
 #include "engine/Engine.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/random/Random.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneObject.h"
@@ -18,13 +21,17 @@
 #include "player/CarConductData.h"
 #include "player/CarData.h"
 #include "player/CrashTrigger.h"
+#include "player/Player.h"
 #include "player/ShaderConst.h"
+#include "player/StealProgressBar.h"
 #include "progression/PlayerProfile.h"
 #include "road/LaneHolder.h"
+#include "road/obstacle/GenericObstacle.h"
 
 namespace Cars {
 
 using GM::Hub;
+using Profile::PlayerProfile;
 using UpdateSys::UpdateSystem;
 
 LR_REGISTER_TYPE(engine::TypeRegistry::Component<CarController>("CarController")
@@ -56,6 +63,20 @@ constexpr glm::vec3 kForward{0.0f, 0.0f, 1.0f};
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
 constexpr float kBoundsGrowth = 1.15f;
 constexpr float kBaseFixedStep = 0.02f;
+// The warning sign shows when this much of the countdown is left.
+constexpr float kWarningSignLead = 2.0f;
+// Seconds between the end of the steal's wait and the unlock.
+constexpr float kStealDoneDelay = 0.2f;
+// The bar's frame updates end once its countdown is this far below 0.
+constexpr float kStealBarEnd = -1.0f;
+// The bar's tilt toward the camera, in degrees about x and y.
+constexpr float kStealBarTiltX = 45.0f;
+constexpr float kStealBarTiltY = -5.0f;
+// The conduct's easings: delay in seconds, target speed and rate.
+constexpr float kAccelerateDelay = 6.0f;
+constexpr float kAccelerateTarget = 15.0f;
+constexpr float kAccelerateRate = 0.2f;
+constexpr float kBrakingDelay = 10.0f;
 
 // Degrees between two rotations; 0 when they are (nearly) the same.
 float Angle(const glm::quat& a, const glm::quat& b) {
@@ -184,6 +205,7 @@ void CarController::Commission() {
 void CarController::Decommission(bool bForce) {
     if (!IsCommissioned()) return;
     AttachedPlayerPreviously = false;
+    _attachedPlayer = nullptr;
     UnHighlight();
     SetActiveSafe(_warning, false);
     SetActiveSafe(_skidmarks, false);
@@ -213,8 +235,7 @@ void CarController::OnSystemFixedUpdate(float deltaTime) {
     if (deltaTime <= 0 || !IsCommissioned()) return;
     const glm::vec3 d = s_ObserverPosition - Position();
     if (glm::dot(d, d) > ActivityRadiusSqr) return;
-    // Step 4, the steal bar's fill amount (_fillStartTimer / FillDuration),
-    // comes with the StealProgressBar (Part 4.3).
+    UpdateStealBarFill();
     CarControl(deltaTime);
     glm::vec3 p = Position();
     if (p.y < MinHeight) {
@@ -223,8 +244,21 @@ void CarController::OnSystemFixedUpdate(float deltaTime) {
     }
 }
 
-// Only while a steal runs (Part 4.3 registers the car for frame updates).
-void CarController::OnSystemUpdate(float) {}
+// Registered only from the start of a steal until the bar's countdown has
+// run a second past its end.
+void CarController::OnSystemUpdate(float deltaTime) {
+    _fillStartTimer -= deltaTime;
+    if (_stealCarProgressBar) {
+        // The Euler angles are built from the rotations' quaternion
+        // components, not from their angles: the bar keeps a nearly constant
+        // tilt of about 45 degrees about x and -5 about y.
+        engine::Transform& bar = _stealCarProgressBar->GetTransform();
+        const glm::quat b = bar.Rotation();
+        const glm::quat car = GetTransform().Rotation();
+        bar.SetEulerAngles({b.x + kStealBarTiltX, b.y + car.y + kStealBarTiltY, b.z});
+    }
+    if (_fillStartTimer <= kStealBarEnd) UpdateSystem::StopUpdate(this);
+}
 
 void CarController::OnSystemLateUpdate(float) { m_AICheckDone = false; }
 
@@ -244,8 +278,8 @@ void CarController::CarControl(float dt) {
     else _moveDirection += diff * (s / len);
     // 3. Gravity.
     _moveDirection.y = GravityForce;
-    // 4. While IsSkidding the skid curve bends the move vector
-    //    (CurveSkidding.CalculateSkiddingPos, Part 4.8, comes with the player's car).
+    // 4. While IsSkidding the skid curve bends the move vector (it comes with
+    //    the car's animation and game feel).
     // 5. The capsule move.
     if (GetSceneObject().ActiveInHierarchy()) {
         const glm::vec3 step = _moveDirection * dt;
@@ -323,19 +357,22 @@ void CarController::DoAILogic(float dt) {
     }
 }
 
-void CarController::DoPlayerSteering(float dt) {
-    _desiredDirection = glm::vec3(m_PlayerHorizontalInput * _carSpeed, 0.0f, _carSpeed * m_PlayerSpeedMultiplier);
-    DoObstacleLogic(dt);
-    Profile::PlayerProfile::SetHold(false);
+// The player's car ignores its lane: no traffic driver, no lane-holder update.
+void CarController::ComputePlayerDesired() {
+    float horizontal = m_PlayerHorizontalInput;
+    float multiplier = m_PlayerSpeedMultiplier;
+    if (const PlayerControl::Player* player = _attachedPlayer.Get()) {
+        horizontal = player->HorizontalInput();
+        multiplier = player->SpeedCarWithPlayer();
+    }
+    _desiredDirection = glm::vec3(horizontal * _carSpeed, 0.0f, _carSpeed * multiplier);
 }
 
-// Part 4.3 (the player's side): warning countdown and the conduct.
-void CarController::DoObstacleLogic(float) {}
-
-// Part 4.3 (the player's side): ignore the car's own colliders; a traffic
-// car crashes on any contact; the player's car breaks destructible
-// obstacles and throws the player off otherwise.
-void CarController::PerformCrash(engine::Collider*) {}
+void CarController::DoPlayerSteering(float dt) {
+    ComputePlayerDesired();
+    DoObstacleLogic(dt);
+    PlayerProfile::SetHold(false);
+}
 
 void CarController::RotateTowards() {
     const float r = _carData ? (_hasPlayer ? _carData->PlayerSteeringSpeed() : _carData->SteeringSpeed()) : 5.0f;
@@ -361,6 +398,157 @@ void CarController::ComputeTilt() {
         Hub::PlayerTilt.Fire(_tiltRotAngle);
     }
     _prevX = x;
+}
+
+// ---- the player's car -----------------------------------------------------------------
+
+PlayerControl::Player* CarController::AttachedPlayer() const { return _attachedPlayer.Get(); }
+
+bool CarController::IsStealing() const {
+    const engine::RoutineScheduler& routines = engine::Engine::Current().Routines();
+    return routines.IsRunning(m_StealRoutine) || routines.IsRunning(m_StealDoneRoutine);
+}
+
+void CarController::AttachPlayer(PlayerControl::Player* player) {
+    // 1. The warning countdown; a locked model gets the steal time on top. A
+    //    car without a conduct has nothing to warn of.
+    const bool unlocked = _carData && _carData->IsUnlocked();
+    if (_carConductData)
+        _warningTime = _carConductData->WarningTime() + (unlocked || !_carData ? 0.0f : _carData->StealTime());
+    else
+        _warningTime = std::numeric_limits<float>::infinity();
+    // 2. Ridden from now on, and never a jump target again.
+    _attachedPlayer = player;
+    _hasPlayer = true;
+    AttachedPlayerPreviously = true;
+    // 3. One pass of input and obstacle logic, with no time gone by.
+    ComputePlayerDesired();
+    DoObstacleLogic(0.0f);
+    UnHighlight();
+    PlayerAttached.Fire();
+    Hub::AddAttachValueCount.Fire();
+    // 6. Runs at once up to its first wait, so its first signals come before
+    //    the character's AttachmentComplete.
+    StopStealRoutines();
+    m_StealRoutine = StartRoutine(StealYourCar());
+    // 7. Traffic no longer queues behind the player's car.
+    SetActiveSafe(_newCarLabel, false);
+    if (m_LaneHolder) m_LaneHolder->DoUnlink();
+}
+
+void CarController::DoObstacleLogic(float dt) {
+    _warningTime -= dt;
+    if (engine::SceneObject* warning = _warning.Get(); warning && !warning->ActiveSelf() && _warningTime < kWarningSignLead)
+        warning->SetActive(true);  // shown until the car returns to its pool
+    if (_carConductData && _carData && _carData->IsUnlocked() && PlayerProfile::IsTutorialDone())
+        _carConductData->CarConductLogic(*this);
+}
+
+engine::Routine CarController::StealYourCar() {
+    if (!_carData || _carData->IsUnlocked()) {
+        if (!PlayerProfile::IsTutorialDone()) Hub::FiveStepOff.Fire();
+        co_return;
+    }
+    // The first locked car stolen ends the tutorial at the start of its steal.
+    if (!PlayerProfile::IsTutorialDone()) {
+        Hub::FiveStepOn.Fire();
+        PlayerProfile::SetIsTutorialDone(true);
+    }
+    Hub::CarID.Fire(_carData->Id());
+    if (_stealCarProgressBar) {
+        _fillStartTimer = _stealCarProgressBar->FillDuration();
+        // The bar's root stays hidden in the template until a steal needs it.
+        SetActiveSafe(_stealCarProgressBar->_prefab, true);
+        SetActiveSafe(_stealCarProgressBar->_progressBar, true);
+    }
+    UpdateSystem::StartUpdate(this);
+    IsSkidding = true;  // a car being stolen skids along its skid curve
+
+    co_await engine::WaitForSeconds{_carData->StealTime()};
+
+    if (_stealCarProgressBar) SetActiveSafe(_stealCarProgressBar->_progressBar, false);
+    IsSkidding = false;
+    m_StealDoneRoutine = StartRoutine(StealCarDone());
+}
+
+engine::Routine CarController::StealCarDone() {
+    co_await engine::WaitForSeconds{kStealDoneDelay};
+    // A character that has left by now leaves the model locked.
+    if (!_hasPlayer || !_carData) co_return;
+    if (_stealCarProgressBar) SetActiveSafe(_stealCarProgressBar->_imageDone, true);
+    Hub::CarUnlocked.Fire(_carData->Id());
+    _carData->SetFlagNewCarInPreview(true);
+    if (PlayerProfile::IsTutorialDone()) Hub::FiveStepOff.Fire();
+}
+
+void CarController::StopStealRoutines() {
+    StopRoutine(m_StealRoutine);
+    StopRoutine(m_StealDoneRoutine);
+}
+
+void CarController::UpdateStealBarFill() {
+    if (!_stealCarProgressBar) return;
+    const float duration = _stealCarProgressBar->FillDuration();
+    const float fill = duration > 0 ? _fillStartTimer / duration : 0.0f;
+    _stealCarProgressBar->FillCarImage().SetFillAmount(fill);
+    _stealCarProgressBar->FillLineImage().SetFillAmount(fill);
+}
+
+void CarController::PerformCrash(engine::Collider* col) {
+    if (!col) return;
+    if (Utility::ComponentLookup::GetPhysRef<CarController>(*col) == this) return;
+    if (!_hasPlayer) {
+        DoCarCrash();
+        return;
+    }
+    if (Utility::ComponentLookup::GetPhysRef<Obstacle::IndestructibleObstacle>(*col))
+        Hub::AddCrashCarValueCount.Fire();
+    if (auto* destructible = Utility::ComponentLookup::GetPhysRef<Obstacle::DestructibleObstacle>(*col)) {
+        destructible->Hide();
+        Hub::AddDestroyValueCount.Fire();
+        return;  // the ride goes on
+    }
+    // An indestructible obstacle, another car, anything else: thrown off.
+    if (PlayerControl::Player* player = _attachedPlayer.Get()) {
+        player->DoJump(true);
+        player->SetTapHeld(false);
+    }
+    Hub::PlaySoundIndestObst.Fire();
+}
+
+void CarController::DoCarCrash() {
+    if (!AttachedPlayerPreviously) fprintf(stderr, "DBG crash\n");
+    if (AttachedPlayerPreviously) {
+        UpdateSystem::StopFixedUpdate(this);
+        return;
+    }
+    const bool seen = std::any_of(_highlightRenderers.begin(), _highlightRenderers.end(),
+                                  [](const engine::Renderer* r) { return r && r->IsVisible(); });
+    if (seen) Hub::SpawnExplosion.Fire(Position());
+    Decommission(false);
+}
+
+void CarController::DoPlayerJumped(engine::Collider* playerCol) {
+    UpdateSystem::StopFixedUpdate(this);
+    if (!playerCol) return;
+    engine::PhysicsWorld& physics = engine::Engine::Current().Physics();
+    for (engine::Collider* c : _colliders)
+        if (c) physics.IgnoreCollision(*c, *playerCol, true);
+}
+
+void CarController::CarAcceleration() {
+    const float step = Clock().FixedDeltaTime();
+    m_AccelerateDelay += step;
+    if (m_AccelerateDelay < kAccelerateDelay) return;
+    _carSpeed += (kAccelerateTarget - _carSpeed) * std::clamp(step * kAccelerateRate, 0.0f, 1.0f);
+}
+
+void CarController::CarBraking() {
+    const float step = Clock().FixedDeltaTime();
+    m_BrakingDelay += step;
+    if (m_BrakingDelay < kBrakingDelay) return;
+    _carSpeed += (0.0f - _carSpeed) * std::clamp(step, 0.0f, 1.0f);
+    SetActiveSafe(_skidmarks, true);
 }
 
 // ---- colour and preview -------------------------------------------------------------
@@ -420,11 +608,13 @@ void CarController::OnSlowMotionReset() {
     Profile::PlayerProfile::SetSlowMotion(false);
 }
 
-// Part 4.3 gives every car instance (pooled ones too) these answers; the
-// steal routines and the bar's inner objects join with the player's side.
+// Every car instance answers, pooled ones too: releasing the touch before
+// a steal has completed leaves the model locked.
 void CarController::OnInputUnTap() {
-    if (!Profile::PlayerProfile::IsTutorialDone()) Hub::FiveStepOff.Fire();
+    if (!PlayerProfile::IsTutorialDone()) Hub::FiveStepOff.Fire();
+    StopStealRoutines();
     IsSkidding = false;
+    if (_stealCarProgressBar) SetActiveSafe(_stealCarProgressBar->_progressBar, false);
 }
 
 void CarController::OnCarUnlocked() {
@@ -432,7 +622,7 @@ void CarController::OnCarUnlocked() {
 }
 
 void CarController::OnLevelCleanUp() {
-    if (_carData && _carData->IsUnlocked()) SetActiveSafe(_stealCarProgressBar, false);
+    if (_carData && _carData->IsUnlocked() && _stealCarProgressBar) SetActiveSafe(_stealCarProgressBar->_prefab, false);
 }
 
 // ---- helpers -------------------------------------------------------------------------

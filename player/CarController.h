@@ -7,6 +7,7 @@
 #include "core/pooling/GenericPoolElement.h"
 #include "core/signals/Signal.h"
 #include "core/update/Updatables.h"
+#include "engine/routine/Routine.h"
 #include "engine/scene/Object.h"
 #include "road/ILinkable.h"
 
@@ -28,6 +29,9 @@ class RoadLane;
 namespace PlayerControl {
 class Player;
 }
+namespace UI {
+class StealProgressBar;
+}
 
 namespace Cars {
 
@@ -35,14 +39,14 @@ class CrashTrigger;
 
 // The component on the root of every car template: a traffic car that
 // drives itself along its lane, keeps its distance and changes lanes; the
-// car the player has taken over; and the preview model (spec Part 4.2).
+// car the player has taken over; and the preview model.
 //
-// This file holds the car as a moving object: parts and set-up, the pool
-// life cycle, the per-step motion pipeline (traffic driver or input, the
-// change limit, gravity, the capsule move, steering and tilt), bounds,
-// colouring and the slow-motion signals. What happens only while the player
-// holds the car (Part 4.3) has seams here: HasPlayer, SetPlayerInput (the
-// desired vector from input), DoObstacleLogic and PerformCrash.
+// As a moving object: parts and set-up, the pool life cycle, the per-step
+// motion pipeline (traffic driver or input, the change limit, gravity, the
+// capsule move, steering and tilt), bounds, colouring and the slow-motion
+// signals. As the player's car: taking the character on, steering from its
+// input, the warning countdown and the conduct, stealing a locked model
+// (a timed routine with a progress bar), crashes and the jump off.
 class CarController : public Pooling::GenericPoolElement,
                       public UpdateSys::IFixedUpdatable,
                       public UpdateSys::IUpdatable,
@@ -59,9 +63,9 @@ public:
     static const glm::quat& LeftAngle();
     static const glm::quat& RightAngle();
 
-    // The published character position (spec: Player.CurrentPlayerPos, Part
-    // 4.4): cars farther than 100 units from it stand still. The character
-    // feeds it each time it publishes its position; (0, 0, 0) until then.
+    // The published character position: cars farther than 100 units from it
+    // stand still. The character feeds it each time it publishes its
+    // position; (0, 0, 0) until then.
     static const glm::vec3& ObserverPosition() { return s_ObserverPosition; }
     static void SetObserverPosition(const glm::vec3& p) { s_ObserverPosition = p; }
 
@@ -80,9 +84,7 @@ public:
     engine::Ref<engine::SceneObject> _newCarLabel;
     engine::Ref<engine::SceneObject> _newCarInGalleryLabel;
     engine::Ref<engine::SceneObject> _hookTrace;
-    // The steal bar's root object (Part 4.3 makes it a StealProgressBar;
-    // until the UI has that type the car only shows and hides this object).
-    engine::Ref<engine::SceneObject> _stealCarProgressBar;
+    UI::StealProgressBar* _stealCarProgressBar = nullptr;
 
     // ---- tunables ("AI properties" unless noted) ----
     float _forwardDetectionDistance = 2;  // base of the distance at which the object ahead is close
@@ -99,7 +101,7 @@ public:
     bool IsSkidding = false;
     bool AttachedPlayerPreviously = false;
 
-    // Fired when the player attaches (Part 4.3); the landing effects listen.
+    // Fired when the player attaches; the landing effects listen.
     SignalsFramework::Signal<> PlayerAttached{"PlayerAttached"};
 
     Data::CarData* CarData() const { return _carData; }
@@ -116,7 +118,7 @@ public:
     Levels::RoadLane* Lane() const;
     bool HasPlayer() const { return _hasPlayer; }
     void SetHasPlayer(bool v) { _hasPlayer = v; }
-    PlayerControl::Player* AttachedPlayer() const { return _attachedPlayer; }
+    PlayerControl::Player* AttachedPlayer() const;
     engine::SceneObject* Skidmarks() const { return _skidmarks.Get(); }
     engine::SceneObject* HookTrace() const { return _hookTrace.Get(); }
     engine::SceneObject* NewCarInGalleryLabel() const { return _newCarInGalleryLabel.Get(); }
@@ -127,6 +129,15 @@ public:
     bool IsHighlighted() const { return _highlighted; }
     float WarningTimes() const { return _warningTime; }
     void SetWarningTimes(float t) { _warningTime = t; }
+    UI::StealProgressBar* StealCarProgressBar() const { return _stealCarProgressBar; }
+    // The steal bar's countdown: FillDuration when a steal starts, down by the
+    // frame time while it runs.
+    float FillStartTimer() const { return _fillStartTimer; }
+    // Delays of the conduct's easings, in fixed steps since the car left its pool.
+    float AccelerateDelay() const { return m_AccelerateDelay; }
+    float BrakingDelay() const { return m_BrakingDelay; }
+    // A steal routine (the wait or the completion after it) is running.
+    bool IsStealing() const;
 
     // Motion state, for the player side, effects and tests.
     const glm::vec3& DesiredDirection() const { return _desiredDirection; }
@@ -137,10 +148,11 @@ public:
     bool CloseWarning() const { return m_CloseWarning; }
     bool CloseDanger() const { return m_CloseDanger; }
 
-    // The seam for steering from input (Part 4.3): while the player drives,
-    // the desired vector is (horizontal × _carSpeed, 0, _carSpeed ×
-    // speedMultiplier). The character feeds its HorizontalInput and
-    // SpeedCarWithPlayer here until it is wired to read them itself.
+    // While the player drives, the desired vector is (horizontal ×
+    // _carSpeed, 0, _carSpeed × speedMultiplier), read each step from the
+    // attached character's HorizontalInput and SpeedCarWithPlayer. A car
+    // driven without a character (HasPlayer set by hand) uses the values
+    // given here.
     void SetPlayerInput(float horizontal, float speedMultiplier) {
         m_PlayerHorizontalInput = horizontal;
         m_PlayerSpeedMultiplier = speedMultiplier;
@@ -157,22 +169,43 @@ public:
     void OnSystemUpdate(float deltaTime) override;
     void OnSystemLateUpdate(float deltaTime) override;
 
-    // Preview model (Parts 6.3, 6.4).
+    // The preview model in the car carousel.
     virtual void ParentTo(engine::Transform* parent);
     virtual void AdjustPreviewPosition(const glm::vec3& offset);
     // Colouring of _highlightRenderers through the material block cache.
     virtual void SetColor(const glm::vec4& c, bool isLockedCar);
     virtual void ResetColor();
-    // The jump-target highlight (Part 4.4): applied once until un-highlighted.
+    // The jump-target highlight: applied once until un-highlighted.
     void Highlight();
     void UnHighlight();
 
-    // Contacts reported by the crash trigger (Part 4.3: the player's side
-    // fills it).
+    // The character lands on the car: warning countdown, ridden flags, one
+    // pass of input and obstacle logic, PlayerAttached and
+    // AddAttachValueCount, the steal of a locked model, and the car leaves
+    // its lane's chain so traffic no longer queues behind it.
+    void AttachPlayer(PlayerControl::Player* player);
+    // Contacts reported by the crash trigger. The car's own colliders are
+    // ignored; a car without the player crashes on any contact; the player's
+    // car breaks destructible obstacles and throws the character off on
+    // anything else.
     void PerformCrash(engine::Collider* col);
-    // The per-step obstacle logic while the player drives (Part 4.3: the
-    // player's side fills it).
+    // A car the player has used only stops where it is; any other car
+    // explodes (when a camera sees it) and returns to its pool.
+    void DoCarCrash();
+    // The character jumped off: the car stops moving and its colliders no
+    // longer touch the character's.
+    void DoPlayerJumped(engine::Collider* playerCol);
+    // Per step while the player drives: the warning countdown and sign, and
+    // the conduct once the model is unlocked and the tutorial done.
     void DoObstacleLogic(float dt);
+    // The conduct's easings, one fixed step each: after 6 s of calls the
+    // speed eases toward 15; after 10 s it eases toward 0 with skid marks.
+    void CarAcceleration();
+    void CarBraking();
+
+    // The steal of a locked model and its completion 0.2 s later (game time).
+    engine::Routine StealYourCar();
+    engine::Routine StealCarDone();
 
     // The motion pipeline and its parts (public for tests).
     void CarControl(float dt);
@@ -201,14 +234,17 @@ private:
     void OnInputUnTap();
     void OnCarUnlocked();
     void OnLevelCleanUp();
+    void ComputePlayerDesired();
     void DoPlayerSteering(float dt);
+    void UpdateStealBarFill();
+    void StopStealRoutines();
     void ClearSkidTrails();
     void SetActiveSafe(const engine::Ref<engine::SceneObject>& o, bool active);
 
     static inline glm::vec3 s_ObserverPosition{0.0f};
 
     bool _hasPlayer = false;
-    PlayerControl::Player* _attachedPlayer = nullptr;
+    engine::Ref<PlayerControl::Player> _attachedPlayer;
     bool _highlighted = false;
     float _warningTime = 10;
     float _fillStartTimer = 0;
@@ -240,6 +276,8 @@ private:
     float m_ManeuverLength = 0;
     float m_InstantSpeed = 0;
     std::vector<engine::Renderer*> m_SkidRenderers;
+    engine::RoutineHandle m_StealRoutine;
+    engine::RoutineHandle m_StealDoneRoutine;
 };
 
 }  // namespace Cars

@@ -10,6 +10,7 @@
 #include "road/ILinkableExtensions.h"
 #include "road/RoadMarkup.h"
 #include "road/SpawnBounds.h"
+#include "road/obstacle/ObstacleSpawnBounds.h"
 
 namespace Levels {
 
@@ -24,6 +25,7 @@ LR_REGISTER_TYPE(engine::TypeRegistry::Component<Road>("Road")
 
 void Road::Awake() {
     if (!m_RoadMarkup) m_RoadMarkup = GetSceneObject().GetComponentInChildren<RoadMarkup>(true);
+    m_ObstacleSpawner = GetSceneObject().GetComponentInChildren<Obstacle::ObstacleSpawnBounds>(true);
 }
 
 glm::vec3 Road::Position() const { return GetTransform().Position(); }
@@ -43,6 +45,7 @@ void Road::Init(Road* prev, Generator::RoadData* data, const Generator::ColorInd
     ApplyColors(ciData);
     if (m_RoadMarkup) m_RoadMarkup->Init(this);
     if (prev) prev->SetNext(this);
+    if (m_ObstacleSpawner) m_ObstacleSpawner->OnComission();
     GM::Hub::SpawnCars.Fire(Data::CarSpawnData{m_RoadMarkup, &_carSpawnBounds, m_RoadData});
 }
 
@@ -76,6 +79,7 @@ void Road::Commission() { GetSceneObject().SetActive(true); }
 
 void Road::Decommission(bool bForce) {
     if (!IsCommissioned()) return;
+    if (m_ObstacleSpawner) m_ObstacleSpawner->DecomissionObstacles();
     GetSceneObject().SetActive(false);
     if (m_RoadMarkup) {
         if (bForce) m_RoadMarkup->ClearMarkup();

@@ -16,8 +16,10 @@ Layout of every template (see content/cars/README.md for the why):
   side, a kinematic Rigidbody (so the trigger sees static colliders) and
   the CrashTrigger component;
 - "PlayerAttachmentPoint" on the roof, and inactive plain objects for the
-  warning sign, the two new-car labels, the skid marks, the hook trace and
-  the steal bar.
+  warning sign, the two new-car labels, the skid marks and the hook trace;
+- "StealCarProgressBar" (inactive until a steal shows it): the
+  StealProgressBar with its bar (two fill images below it) and done mark,
+  both inactive; the bar runs out over the car's steal time.
 """
 import json
 import sys
@@ -72,7 +74,26 @@ def plain(name, oid, pos, active=False, children=None):
     return o
 
 
-def template(car_id, name, w, h, l, conduct, ai):
+def steal_bar(top, zc, steal_time):
+    bar = plain("StealCarProgressBar", "stealCarProgressBar", (0, top + 2.4, zc), children=[
+        plain("ProgressBar", "progressBar", (0, 0, 0), children=[
+            plain("FillCarImage", "fillCarImage", (0, 0, 0), active=True),
+            plain("FillLineImage", "fillLineImage", (0, -0.3, 0), active=True),
+        ]),
+        plain("ImageDone", "imageDone", (0, 0, 0)),
+    ])
+    bar["components"] = [{"type": "StealProgressBar", "fields": {
+        "_prefab": "#stealCarProgressBar",
+        "_progressBar": "#progressBar",
+        "_imageDone": "#imageDone",
+        "_fillCarImage": {"_image": "#fillCarImage"},
+        "_fillLineImage": {"_image": "#fillLineImage"},
+        "_fillDuration": steal_time,
+    }}]
+    return bar
+
+
+def template(car_id, name, w, h, l, conduct, ai, steal_time):
     zc = 0.0                            # the root is the middle of the body
     yc = BODY_BOTTOM + h / 2            # body centre height
     top = BODY_BOTTOM + h               # roof
@@ -135,7 +156,7 @@ def template(car_id, name, w, h, l, conduct, ai):
             plain("NewCarInGalleryLabel", "newCarInGalleryLabel", (0, top + 1.8, zc)),
             plain("Skidmarks", "skidmarks", (0, -0.78, 0)),
             plain("HookTrace", "hookTrace", (0, top, zc)),
-            plain("StealCarProgressBar", "stealCarProgressBar", (0, top + 2.4, zc)),
+            steal_bar(top, zc, steal_time),
         ],
     }
     return {"template": root}
@@ -166,9 +187,10 @@ def outputs():
     files = {}
     for car_id, (name, w, h, l, conduct, ai) in CARS_TABLE.items():
         files[CARS / "meshes" / f"{name}Body.json"] = dump(box_mesh(w, h, l))
-        files[CARS / "templates" / f"{name}.json"] = dump(template(car_id, name, w, h, l, conduct, ai))
         car_path = CARS / f"{car_id}.json"
         car = json.loads(car_path.read_text())
+        steal_time = car["fields"].get("_stealTime", 0)
+        files[CARS / "templates" / f"{name}.json"] = dump(template(car_id, name, w, h, l, conduct, ai, steal_time))
         files[car_path] = dump(with_prefab(car, f"@cars/templates/{name}"))
     return files
 

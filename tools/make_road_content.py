@@ -2,6 +2,9 @@
 """Writes the road segment templates and road data assets under content/road/.
 
 Segments are 100 long on +Z from their origin, lanes 4 wide side by side on X.
+Each segment carries its obstacle places (ObstacleSpawnBounds with its place
+markers and counts), the SegmentTrigger that hands cars to the next segment and
+the ground collider with GameOver. Layers as in content/physics/README.md.
 Run from the repository root: python3 tools/make_road_content.py
 """
 import json
@@ -10,6 +13,14 @@ import os
 ROOT = os.path.join(os.path.dirname(__file__), "..", "content", "road")
 LANE_WIDTH = 4.0
 LENGTH = 100.0
+GROUND_MARGIN = 60.0  # ground beside the road, both sides together
+TRIGGER_WIDTH = 40.0  # the segment trigger's width: the widest road (5 lanes, 20) and 10 each side
+
+# Layers (content/physics/README.md).
+LAYER_GROUND = 9
+LAYER_CAR = 10
+LAYER_ROAD_TRIGGER = 13
+CAR_MASK = 1 << LAYER_CAR
 
 
 def lane_boxes(split):
@@ -25,7 +36,7 @@ def lane_boxes(split):
             {"center": [0, 1.0, 3 * half], "extents": [LANE_WIDTH / 2, 1.5, half]}]
 
 
-def segment(name, lanes, split_lanes, destructible, indestructible):
+def segment(name, lanes, split_lanes, destructible, indestructible, counts):
     xs = [(i - (lanes - 1) / 2) * LANE_WIDTH for i in range(lanes)]
     children = []
     lane_ids = [f"lane{i}" for i in range(lanes)]
@@ -56,12 +67,34 @@ def segment(name, lanes, split_lanes, destructible, indestructible):
               "scale": [0.3, 0.02, LENGTH], "components": [{"type": "MeshRenderer"}]}
              for side, s in (("L", -1), ("R", 1))]
     ground = {"name": "Ground", "id": "ground", "position": [0, -0.05, LENGTH / 2],
-              "scale": [width + 60, 0.1, LENGTH], "components": [{"type": "MeshRenderer"}]}
+              "scale": [width + GROUND_MARGIN, 0.1, LENGTH], "components": [{"type": "MeshRenderer"}]}
     places = []
     for k, (lane, z) in enumerate(destructible):
-        places.append({"name": f"DestructiblePlace{k}", "position": [xs[lane], 0, z]})
+        places.append({"name": f"DestructiblePlace{k}", "id": f"dplace{k}", "position": [xs[lane], 0, z],
+                       "components": [{"type": "DestructableObstacle"}]})
     for k, (lane, z) in enumerate(indestructible):
-        places.append({"name": f"IndestructiblePlace{k}", "position": [xs[lane], 0, z]})
+        places.append({"name": f"IndestructiblePlace{k}", "id": f"iplace{k}", "position": [xs[lane], 0, z],
+                       "components": [{"type": "IndestructableObstacle"}]})
+    obstacles = {"name": "ObstaclePlaces", "id": "obstacles", "components": [{"type": "ObstacleSpawnBounds", "fields": {
+        "_parent": "#root",
+        "_destructableObstacleList": "@obstacles/DestructableObstacleDataList",
+        "_indestructableObstacleList": "@obstacles/IndestructableObstacleDataList",
+        "_destructablePointsList": [f"#dplace{k}" for k in range(len(destructible))],
+        "_indestructablePointsList": [f"#iplace{k}" for k in range(len(indestructible))],
+        "_destructableObstacleCount": counts[0], "_indestructableObstacleCount": counts[1]}}],
+        "children": places}
+    # Covers the segment's length and more than the widest road: a car leaving
+    # it at the far end is handed to the next segment's lanes. Lanes meet index
+    # by index, so a car from the outer lane of a wider segment drives on
+    # beside a narrower one; it must still pass through the trigger.
+    trigger = {"name": "SegmentTrigger", "layer": LAYER_ROAD_TRIGGER, "components": [
+        {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [TRIGGER_WIDTH, 4, LENGTH],
+                                           "center": [0, 2, LENGTH / 2]}},
+        {"type": "SegmentTrigger", "fields": {"m_Road": "#root", "m_Mask": CAR_MASK}}]}
+    # The road contact: 2 thick (top at y 0) so a falling character cannot pass through in one step.
+    ground_collider = {"name": "GroundCollider", "layer": LAYER_GROUND, "position": [0, -1, LENGTH / 2],
+                       "components": [{"type": "BoxCollider", "fields": {"size": [width + GROUND_MARGIN, 2, LENGTH]}},
+                                      {"type": "GameOver"}]}
     # Car spawn areas: boxes given by position and scale, cars heading +Z.
     spawns = [{"name": f"CarSpawnArea{k}", "id": f"spawn{k}", "position": [0, 0, z],
                "scale": [width - LANE_WIDTH / 2, 1, LENGTH / 2 - 4],
@@ -71,16 +104,20 @@ def segment(name, lanes, split_lanes, destructible, indestructible):
         "_roadMark": ["#" + m["id"] for m in marks + edges],
         "_groundColor": "#ground", "m_RoadMarkup": "#markup",
         "_carSpawnBounds": ["#" + a["id"] for a in spawns]}}],
-        "children": [markup] + asphalt + marks + edges + spawns + [ground,
-                     {"name": "ObstaclePlaces", "children": places}]}
+        "children": [markup] + asphalt + marks + edges + spawns + [ground, ground_collider, trigger, obstacles]}
     return {"template": root}
 
 
+# name: (lanes, split lanes, destructible places, indestructible places,
+#        (destructible count, indestructible count)); places are (lane, z).
+# Counts stay below the lane count, so a segment never has every lane blocked
+# at once, and indestructible places of one segment lie on different lanes or
+# far apart in z, so traffic always finds a way around.
 SEGMENTS = {
-    "Segment3Lanes": (3, {1}, [(0, 30), (2, 70)], [(1, 55)]),
-    "Segment4Lanes": (4, {0, 3}, [(1, 20), (2, 60), (3, 85)], [(0, 40), (3, 15)]),
-    "Segment5Lanes": (5, {2}, [(0, 25), (4, 50), (1, 80)], [(2, 35), (3, 75)]),
-    "Segment4LanesNarrowing": (4, {1, 2}, [(0, 50)], [(3, 30), (1, 65), (2, 90)]),
+    "Segment3Lanes": (3, {1}, [(0, 30), (2, 70), (1, 85), (0, 60)], [(1, 55), (2, 20)], (2, 1)),
+    "Segment4Lanes": (4, {0, 3}, [(1, 20), (2, 60), (3, 85), (0, 75)], [(0, 40), (3, 15), (2, 90)], (2, 1)),
+    "Segment5Lanes": (5, {2}, [(0, 25), (4, 50), (1, 80), (3, 10)], [(2, 35), (3, 75), (0, 90)], (2, 2)),
+    "Segment4LanesNarrowing": (4, {1, 2}, [(0, 50), (3, 70)], [(3, 30), (1, 65), (2, 90)], (1, 1)),
 }
 
 # Colour indices are drawn from the first entry of the list in use and stay in
@@ -109,8 +146,11 @@ def write(path, obj):
 
 
 def main():
-    for name, (lanes, split, d, i) in SEGMENTS.items():
-        write(f"segments/{name}.json", segment(name, lanes, split, d, i))
+    for name, (lanes, split, d, i, counts) in SEGMENTS.items():
+        write(f"segments/{name}.json", segment(name, lanes, split, d, i, counts))
+    # The distance marker SpawnPoint lays every 1000 units; its looks and
+    # label belong to the distance display (Part 6.1).
+    write("DistanceMarker.json", {"template": {"name": "DistanceMarker"}})
     for name, lists in COLORS.items():
         write(f"{name}.json", {"asset": "ColorData", "fields": lists})
     data = {

@@ -19,9 +19,16 @@ public:
     bool HasPropertyBlock() const { return hasBlock_; }
     const MaterialPropertyBlock& PropertyBlock() const { return block_; }
 
+    // Whether any camera saw the renderer in its last rendered frame. Written
+    // by the camera's culling pass; true until a camera has decided, so code
+    // that asks before any culling sees everything as visible.
+    bool IsVisible() const { return visible_; }
+    void SetIsVisible(bool visible) { visible_ = visible; }
+
 private:
     MaterialPropertyBlock block_;
     bool hasBlock_ = false;
+    bool visible_ = true;
 };
 
 // A renderer of one mesh; the mesh and materials come with the renderer.

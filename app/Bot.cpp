@@ -1,0 +1,150 @@
+#include "app/Bot.h"
+
+#include <cmath>
+
+#include "core/util/ComponentLookup.h"
+#include "core/util/Masks.h"
+#include "engine/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "flow/Hub.h"
+#include "player/CarController.h"
+#include "player/CarData.h"
+#include "player/Player.h"
+
+namespace App {
+namespace {
+
+constexpr float kLaneWidth = 4.0f;
+constexpr float kLookAhead = 60.0f;    // how far ahead the bot looks along its lane
+constexpr float kJumpReach = 45.0f;    // a car this far ahead may be reached by a jump
+constexpr float kCrashNear = 14.0f;    // something this close in the path ends the ride
+const glm::vec2 kFinger{270, 700};     // where the bot's finger rests on a 540 x 960 screen
+
+}  // namespace
+
+Bot::Bot(engine::Engine& engine, uint64_t seed) : engine_(engine), rng_(static_cast<uint32_t>(seed ^ 0x5bd1e995u)) {
+    spawned_ = GM::Hub::PlayerSpawned.Subscribe([this](PlayerControl::Player* p) {
+        player_ = p;
+        riding_ = nullptr;
+        framesOnCar_ = 0;
+    });
+}
+
+Bot::~Bot() { spawned_.Dispose(); }
+
+void Bot::Press() {
+    if (pressed_) return;
+    engine::InputEvent e;
+    e.type = engine::InputEvent::Type::PointerDown;
+    e.position = kFinger;
+    engine_.GetInput().Queue(e);
+    pressed_ = true;
+}
+
+void Bot::Release() {
+    if (!pressed_) return;
+    engine::InputEvent e;
+    e.type = engine::InputEvent::Type::PointerUp;
+    e.position = kFinger;
+    engine_.GetInput().Queue(e);
+    pressed_ = false;
+}
+
+void Bot::Steer(float x) {
+    if (x == steer_) return;
+    engine::InputEvent e;
+    e.type = engine::InputEvent::Type::Joystick;
+    e.direction = {x, 0};
+    engine_.GetInput().Queue(e);
+    steer_ = x;
+}
+
+float Bot::Nearest(const glm::vec3& center, const glm::vec3& half, const Cars::CarController& self) const {
+    const int n = engine_.Physics().OverlapBox(center, half, glm::quat(1, 0, 0, 0), buffer_, 32,
+                                               Utility::Masks::CarPlusObstacle, engine::QueryTriggerInteraction::Ignore);
+    const float z0 = self.Position().z;
+    float nearest = 1e9f;
+    for (int i = 0; i < n; ++i) {
+        const auto* other = Utility::ComponentLookup::GetPhysRef<Cars::CarController>(*buffer_[i]);
+        if (other == &self) continue;
+        // A car faster than us pulls away: only slower things block.
+        if (other && other->CarSpeed() * 1.0f >= self.InstantSpeed() && self.InstantSpeed() > 0) continue;
+        const float dz = buffer_[i]->bounds().Min().z - z0;
+        if (dz > 0 && dz < nearest) nearest = dz;
+    }
+    return nearest;
+}
+
+Bot::Ahead Bot::Look(const Cars::CarController& car) const {
+    Ahead a;
+    const glm::vec3 p = car.Position();
+    const float half = kLookAhead * 0.5f;
+    const glm::vec3 box{kLaneWidth * 0.45f, 1.5f, half};
+    a.blockedAt = Nearest(p + glm::vec3(0, 0, half), box, car);
+    a.freeLeft = Nearest(p + glm::vec3(-kLaneWidth, 0, half), box, car);
+    a.freeRight = Nearest(p + glm::vec3(kLaneWidth, 0, half), box, car);
+    // A car ahead within jumping reach that the character has not ridden:
+    // preferably a locked one (a steal), else any.
+    const int n = engine_.Physics().OverlapBox(p + glm::vec3(0, 0, kJumpReach * 0.5f + 8),
+                                               {kLaneWidth * 2.5f, 2.0f, kJumpReach * 0.5f}, glm::quat(1, 0, 0, 0),
+                                               buffer_, 32, Utility::Masks::Car, engine::QueryTriggerInteraction::Ignore);
+    for (int i = 0; i < n; ++i) {
+        auto* other = Utility::ComponentLookup::GetPhysRef<Cars::CarController>(*buffer_[i]);
+        if (!other || other == &car || other->AttachedPlayerPreviously || !other->IsCommissioned()) continue;
+        const bool locked = other->CarData() && !other->CarData()->IsUnlocked();
+        if (!a.better || (locked && a.better->CarData() && a.better->CarData()->IsUnlocked())) a.better = other;
+    }
+    return a;
+}
+
+void Bot::Ride(PlayerControl::Player& p, Cars::CarController& car) {
+    if (riding_.Get() != &car) {
+        riding_ = &car;
+        framesOnCar_ = 0;
+        patience_ = std::uniform_int_distribution<int>(45, 150)(rng_);
+    }
+    ++framesOnCar_;
+    const Ahead a = Look(car);
+    // Steer away from what blocks the lane, toward the side with more room.
+    float steer = 0;
+    if (a.blockedAt < kLookAhead) steer = a.freeLeft >= a.freeRight ? -1.0f : 1.0f;
+    if (steer < 0 && a.freeLeft < 10) steer = a.freeRight > 10 ? 1.0f : 0.0f;
+    if (steer > 0 && a.freeRight < 10) steer = a.freeLeft > 10 ? -1.0f : 0.0f;
+    Steer(steer);
+
+    const bool stealing = car.CarData() && !car.CarData()->IsUnlocked();
+    const bool crashNear = a.blockedAt < kCrashNear && a.freeLeft < kCrashNear && a.freeRight < kCrashNear;
+    const bool wantBetter = a.better && framesOnCar_ > patience_ && !stealing;
+    const bool lockedAhead = a.better && a.better->CarData() && !a.better->CarData()->IsUnlocked() && framesOnCar_ > 20;
+    if (!p.HoldAttach) {
+        // The spawn car: ride a moment, then go.
+        Press();
+        if (framesOnCar_ > patience_ / 2 || crashNear) Release();
+        return;
+    }
+    if (crashNear || wantBetter || (lockedAhead && !stealing)) Release();
+    else Press();
+}
+
+void Bot::Fly(PlayerControl::Player& p) {
+    Steer(0);
+    riding_ = nullptr;
+    if (p.JumpTarget()) Press();
+    else Release();
+}
+
+void Bot::BeforeFrame() {
+    PlayerControl::Player* p = player_.Get();
+    if (!p || !p->IsCommissioned() || p->HasDied()) {
+        Release();
+        Steer(0);
+        return;
+    }
+    Cars::CarController* car = p->AttachedToCar ? p->CarController() : nullptr;
+    if (car) Ride(*p, *car);
+    else Fly(*p);
+}
+
+}  // namespace App

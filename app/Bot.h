@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <random>
+
+#include <glm/glm.hpp>
+
+#include "core/signals/Signal.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+class Collider;
+class Engine;
+}  // namespace engine
+namespace PlayerControl {
+class Player;
+}
+namespace Cars {
+class CarController;
+}
+
+namespace App {
+
+// Plays the game the way a person does: it reads what is on screen (the
+// character, its car, the traffic around) and acts only through the input
+// a finger gives: pointer down and up, and a joystick direction. It holds
+// while riding, steers away from what blocks its lane, lets go to jump when
+// a crash is near or a better car is within reach ahead, and holds in
+// flight once a car is highlighted. Seeded, so a seed replays a run.
+class Bot {
+public:
+    Bot(engine::Engine& engine, uint64_t seed);
+    ~Bot();
+
+    // Decides and queues this frame's input; call before the frame runs.
+    void BeforeFrame();
+
+private:
+    struct Ahead {
+        float blockedAt = 1e9f;  // distance to the nearest thing in our path
+        float freeLeft = 1e9f, freeRight = 1e9f;  // the same one lane over
+        Cars::CarController* better = nullptr;   // a car worth jumping to
+    };
+    void Ride(PlayerControl::Player& p, Cars::CarController& car);
+    void Fly(PlayerControl::Player& p);
+    Ahead Look(const Cars::CarController& car) const;
+    float Nearest(const glm::vec3& center, const glm::vec3& half, const Cars::CarController& self) const;
+    void Press();
+    void Release();
+    void Steer(float x);
+
+    engine::Engine& engine_;
+    std::mt19937 rng_;
+    engine::Ref<PlayerControl::Player> player_;
+    SignalsFramework::Subscription spawned_;
+    bool pressed_ = false;
+    float steer_ = 0;
+    int framesOnCar_ = 0;
+    int patience_ = 0;  // frames to ride a car before looking for a better one
+    engine::Ref<Cars::CarController> riding_;
+    mutable engine::Collider* buffer_[32] = {};
+};
+
+}  // namespace App

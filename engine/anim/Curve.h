@@ -1,0 +1,58 @@
+#pragma once
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/FieldCodec.h"
+
+namespace engine {
+
+// One key of a Curve: the value at a time, and the slopes (value per unit
+// of time) with which the curve enters and leaves it.
+struct Keyframe {
+    float time = 0;
+    float value = 0;
+    float inTangent = 0;
+    float outTangent = 0;
+};
+
+// A keyframed curve of one float over time, evaluated without allocating.
+// Between two keys it interpolates linearly or as a cubic Hermite spline
+// built from the keys' tangents; before the first key and after the last it
+// holds their values. A curve without keys is 0 everywhere.
+//
+// Content (a field of this type):
+//   {"interpolation": "hermite", "keys": [[0, 0, 0, 2], [0.5, 1], [1, 0]]}
+// each key is [time, value] or [time, value, inTangent, outTangent]
+// (missing tangents are 0); times must rise strictly; "interpolation" is
+// "hermite" (the default) or "linear".
+class Curve {
+public:
+    enum class Interpolation { Hermite = 0, Linear = 1 };
+
+    Curve() = default;
+    Curve(std::vector<Keyframe> keys, Interpolation mode = Interpolation::Hermite)
+        : keys_(std::move(keys)), mode_(mode) {}
+
+    // Keys in rising time order; AddKey keeps that order (a key at the time
+    // of an existing one replaces it).
+    const std::vector<Keyframe>& Keys() const { return keys_; }
+    void AddKey(const Keyframe& key);
+    void Clear() { keys_.clear(); }
+    Interpolation Mode() const { return mode_; }
+    void SetMode(Interpolation mode) { mode_ = mode; }
+
+    float Evaluate(float time) const;
+    float operator()(float time) const { return Evaluate(time); }
+
+private:
+    std::vector<Keyframe> keys_;
+    Interpolation mode_ = Interpolation::Hermite;
+};
+
+template <>
+struct FieldCodec<Curve> {
+    static void Read(const nlohmann::json& v, Curve& out, ReadContext& ctx);
+};
+
+}  // namespace engine

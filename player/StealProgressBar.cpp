@@ -1,0 +1,25 @@
+#include "player/StealProgressBar.h"
+
+#include <algorithm>
+
+#include "engine/content/TypeRegistry.h"
+#include "engine/scene/SceneObject.h"
+
+namespace UI {
+
+using engine::TypeRegistry;
+
+LR_REGISTER_TYPE(TypeRegistry::Struct<StealProgressBar::FillImage>("StealProgressBar.FillImage")
+                     .Field("_image", &StealProgressBar::FillImage::_image)
+                     .Field("_fillAmount", &StealProgressBar::FillImage::_fillAmount));
+LR_REGISTER_TYPE(TypeRegistry::Component<StealProgressBar>("StealProgressBar")
+                     .Field("_prefab", &StealProgressBar::_prefab)
+                     .Field("_progressBar", &StealProgressBar::_progressBar)
+                     .Field("_imageDone", &StealProgressBar::_imageDone)
+                     .Field("_fillCarImage", &StealProgressBar::_fillCarImage)
+                     .Field("_fillLineImage", &StealProgressBar::_fillLineImage)
+                     .Field("_fillDuration", &StealProgressBar::_fillDuration));
+
+void StealProgressBar::FillImage::SetFillAmount(float amount) { _fillAmount = amount > 0 ? std::min(amount, 1.0f) : 0.0f; }
+
+}  // namespace UI

@@ -1,0 +1,92 @@
+#pragma once
+#include <array>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "core/update/Updatables.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+
+namespace Cars {
+class CarController;
+}
+namespace Data {
+class CarData;
+class CarDataList;
+struct CarSpawnData;
+}  // namespace Data
+namespace engine {
+class Collider;
+}
+namespace Levels {
+class RoadMarkup;
+}
+namespace Spawning {
+class CarSpawnBounds;
+class SpawnPoint;
+}  // namespace Spawning
+
+namespace Generator {
+
+// Traffic per road segment: each SpawnCars request is queued and served over
+// the following frames, one placement pass per frame, at random points of the
+// segment's spawn areas that keep away from the player's spawn point and
+// from cars and obstacles already there. Which models may appear depends on
+// the Z of the point (CarData::SpawnAtDistance).
+class RandomCarGenerator final : public engine::Component, public UpdateSys::IUpdatable {
+public:
+    // One pending request.
+    struct SpawnData {
+        Levels::RoadMarkup* RoadMarkup = nullptr;
+        const std::vector<Spawning::CarSpawnBounds*>* SpawnBounds = nullptr;
+        int Quantity = 0;  // passes left after the current one
+    };
+
+    float _ySpawnPos = 0;
+    int _maxRandomizationRetries = 7;  // placement tries per pass
+    float _carSpreadDistance = 2;      // radius around a candidate that must be free of cars and obstacles
+    float _minDistanceToPlayer = 10;
+    float _sqrMinDistToPlayer = 100;   // the square of _minDistanceToPlayer, stored beside it
+    Spawning::SpawnPoint* _spawnPoint = nullptr;
+    Data::CarDataList* _carDataList = nullptr;
+
+    void Spawn(const Data::CarSpawnData& data);
+    void OnSystemUpdate(float deltaTime) override;
+    void ProcessSpawning();
+    bool TryToSpawn(SpawnData& data);
+    Cars::CarController* SpawnCar(const glm::vec3& pos, const glm::quat& rotation, Levels::RoadMarkup* lanes);
+    void CleanQueue();
+    void OnLevelCleanUp();
+
+    // The look rotation along dir with world up: +Z turned onto dir.
+    static glm::quat LookRotation(const glm::vec3& dir);
+
+    const std::vector<SpawnData>& PendingRequests() const { return _spawnData; }
+    // Cars spawned and not yet known to be returned, oldest first.
+    size_t TrackedCarCount() const { return m_SpawnedCars.size() - m_SpawnedHead; }
+    Cars::CarController* TrackedCar(size_t i) const { return m_SpawnedCars[m_SpawnedHead + i].Get(); }
+    long long SpawnPasses() const { return m_SpawnPasses; }
+    long long CarsSpawned() const { return m_CarsSpawned; }
+
+protected:
+    void Awake() override;
+    void OnDisable() override;
+
+private:
+    void Enqueue(Cars::CarController* car);
+    void Dequeue();
+
+    std::vector<SpawnData> _spawnData;
+    std::vector<const Data::CarData*> _buffer;
+    // A queue kept in a vector: live entries from m_SpawnedHead on; the dead
+    // front is compacted away in place, so steady traffic allocates nothing.
+    std::vector<engine::Ref<Cars::CarController>> m_SpawnedCars;
+    size_t m_SpawnedHead = 0;
+    std::array<engine::Collider*, 4> m_OverlapBuffer{};
+    long long m_SpawnPasses = 0;
+    long long m_CarsSpawned = 0;
+};
+
+}  // namespace Generator

@@ -1,0 +1,83 @@
+#include "road/SpawnPoint.h"
+
+#include "core/pooling/PoolingExt.h"
+#include "player/CarController.h"
+#include "player/CarData.h"
+#include "player/Player.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "core/update/UpdateSystem.h"
+#include "engine/content/Template.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "flow/Hub.h"
+#include "player/CarData.h"
+
+namespace Spawning {
+
+using GM::Hub;
+using UpdateSys::UpdateSystem;
+
+LR_REGISTER_TYPE(engine::TypeRegistry::Component<SpawnPoint>("SpawnPoint")
+                     .Field("_playerPrefab", &SpawnPoint::_playerPrefab)
+                     .Field("_prefabDistanceLabel", &SpawnPoint::_prefabDistanceLabel)
+                     .Field("_transform", &SpawnPoint::_transform)
+                     .Field("_spawnPos", &SpawnPoint::_spawnPos)
+                     .Field("_spawnCarData", &SpawnPoint::_spawnCarData));
+
+void SpawnPoint::Awake() {
+    if (!_transform) _transform = &GetTransform();
+    Hub::SetupSpawnCar.Subscribe([this](const Data::CarData* car) { _spawnCarData = car; })
+        .AddTo(*this);
+    Hub::SpawnPlayer.Subscribe([this] { DoSpawn(); }).AddTo(*this);
+    Hub::ResetLabelDistance.Subscribe([this] { _spawnPos = kFirstMarkerSpawnPos; }).AddTo(*this);
+    Hub::PlayerPositionChanged.Subscribe([this](glm::vec3 p) { m_PlayerPos = p; }).AddTo(*this);
+}
+
+void SpawnPoint::OnDisable() { UpdateSystem::StopUpdate(this); }
+
+glm::vec3 SpawnPoint::Position() const { return _transform->Position(); }
+
+// Returns the old character, takes a character and the start car from their
+// pools at the spawn point, puts the character on the car (releasing the
+// touch on this first car jumps off) and starts the run.
+void SpawnPoint::DoSpawn() {
+    if (PlayerControl::Player* old = _player.Get()) old->Decommission(false);
+    _player = nullptr;
+    if (!_spawnCarData || !_spawnCarData->Prefab()) {
+        engine::Log::Error(LogPrefix() + "no car to spawn the player on");
+        return;
+    }
+    const glm::vec3 pos = Position();
+    const glm::quat rot = _transform->Rotation();
+    auto* player = Pooling::PoolingExt::Pool<PlayerControl::Player>(_playerPrefab, pos, rot);
+    auto* car = Pooling::PoolingExt::Pool<Cars::CarController>(_spawnCarData->Prefab(), pos, rot);
+    if (!player || !car) {
+        engine::Log::Error(LogPrefix() + "cannot take the character or its car from their pools");
+        return;
+    }
+    car->Init(nullptr);
+    player->ForceAttachTo(car);
+    player->HoldAttach = false;
+    _player = player;
+    Hub::PlayerSpawned.Fire(player);
+    UpdateSystem::StartUpdate(this);
+}
+
+void SpawnPoint::StartMarkers() { UpdateSystem::StartUpdate(this); }
+
+void SpawnPoint::OnSystemUpdate(float) {
+    if (PlayerZ() < _spawnPos) return;
+    if (_prefabDistanceLabel) {
+        const glm::vec3 at{0.0f, kMarkerHeight, _spawnPos + kMarkerLead + Position().z};
+        const glm::quat flat = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
+        GetSceneObject().GetScene().Instantiate(*_prefabDistanceLabel, at, flat);
+        ++m_MarkersPlaced;
+    }
+    _spawnPos += kMarkerSpacing;
+}
+
+}  // namespace Spawning

@@ -1,0 +1,192 @@
+// Stealing a locked car: the timed routine in game time, the progress bar,
+// the unlock through the car selection, a release before the end, the
+// tutorial's end at the first steal and the warning countdown after it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/content/Template.h"
+#include "player/CarData.h"
+#include "player/PlayerTestWorld.h"
+#include "player/StealProgressBar.h"
+
+namespace {
+
+using Cars::CarController;
+using GM::Hub;
+using PlayerControl::Player;
+
+constexpr const char* kTaxi = "cars/templates/Taxi";
+constexpr double kFrame = 1.0 / 60.0;
+
+bool Active(const engine::SceneObject* o) { return o && o->ActiveInHierarchy(); }
+
+class CarPlayerSideStealTest : public ::testing::Test {
+protected:
+    Tests::PlayerTestWorld w;
+    engine::SceneObject& listener = w.road.world.Scene().CreateObject("Listener");
+    std::vector<double> unlocks;  // game time of each CarUnlocked
+
+    void SetUp() override {
+        // The car selection unlocks the initial sedan at its start and every
+        // model named by CarUnlocked.
+        engine::Template selection(nlohmann::json::parse(R"({"name": "CarSelection", "components": [
+            {"type": "CarSelectionSystem", "fields": {"_initialCar": "@cars/sedan", "_allCarsList": "@cars/CarDataList"}}]})"),
+                                   "selection.json", w.engine().Assets());
+        selection.Instantiate(w.road.world.Scene());
+        w.Frames(1);
+        ASSERT_TRUE(Profile::PlayerProfile::IsCarUnlocked("sedan"));
+        ASSERT_FALSE(Profile::PlayerProfile::IsCarUnlocked("taxi"));
+        Hub::CarUnlocked.Subscribe([this](const std::string&) { unlocks.push_back(Now()); }).AddTo(listener);
+    }
+
+    double Now() { return w.engine().GetClock().Time(); }
+    // A locked taxi that takes `stealTime` to steal, with the character on it holding the touch.
+    CarController* StealTaxi(float stealTime, Player** rider = nullptr, int lane = 1) {
+        CarController* taxi = w.Car(lane, 20, 10, kTaxi);
+        taxi->CarData()->_stealTime = stealTime;
+        taxi->StealCarProgressBar()->SetFillDuration(stealTime);
+        Player* p = w.Spawn(taxi);
+        w.Press();
+        if (rider) *rider = p;
+        return taxi;
+    }
+    // Frames of 1/60 s until `seconds` of game time have gone by since `from`.
+    void RunUntil(double from, double seconds) {
+        while (Now() - from < seconds - 1e-9) w.Frames(1, kFrame);
+    }
+};
+
+class CarPlayerSideStealTimeTest : public CarPlayerSideStealTest, public ::testing::WithParamInterface<float> {};
+
+// With the game clock slowed down, the steal takes longer in real time.
+TEST_P(CarPlayerSideStealTimeTest, HeldToTheEndTheCarIsUnlockedTheStealTimeAndAFifthOfASecondLaterInGameTime) {
+    const float timeScale = GetParam();
+    w.engine().GetClock().SetTimeScale(timeScale);
+    const double realStart = w.engine().GetClock().UnscaledTime();
+    const double start = Now();
+    CarController* taxi = StealTaxi(3);
+    UI::StealProgressBar* bar = taxi->StealCarProgressBar();
+    EXPECT_TRUE(taxi->IsSkidding) << "a car being stolen skids";
+    EXPECT_TRUE(Active(bar->ProgressBar()));
+    EXPECT_FALSE(Active(bar->ImageDone()));
+
+    RunUntil(start, 3.15);
+    EXPECT_TRUE(unlocks.empty());
+    EXPECT_FALSE(taxi->IsSkidding) << "the wait is over";
+    EXPECT_FALSE(Active(bar->ProgressBar()));
+    RunUntil(start, 3.25);
+    ASSERT_EQ(unlocks.size(), 1u);
+    EXPECT_NEAR(unlocks[0] - start, 3.2, 2 * kFrame * timeScale);
+    EXPECT_NEAR(w.engine().GetClock().UnscaledTime() - realStart, 3.25 / timeScale, 2 * kFrame);
+
+    EXPECT_TRUE(Profile::PlayerProfile::IsCarUnlocked("taxi"));
+    EXPECT_TRUE(taxi->CarData()->FlagNewCarInPreview());
+    EXPECT_FALSE(Active(taxi->GetTransform().Find("NewCarLabel") ? &taxi->GetTransform().Find("NewCarLabel")->GetSceneObject() : nullptr));
+    EXPECT_TRUE(Active(bar->ImageDone()));
+    EXPECT_FALSE(taxi->IsStealing());
+    EXPECT_TRUE(taxi->HasPlayer()) << "the ride goes on";
+
+    // An unlocked model's bar goes for good at the level's clean-up.
+    Hub::LevelCleanUp.Fire();
+    EXPECT_FALSE(bar->Prefab()->ActiveSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(CarStealTimeScales, CarPlayerSideStealTimeTest, ::testing::Values(1.0f, 0.5f),
+                         [](const auto& info) { return info.param == 1.0f ? "NormalTime" : "HalfTime"; });
+
+TEST_F(CarPlayerSideStealTest, ReleasingBeforeTheEndLeavesTheModelLocked) {
+    // Released during the wait, and during the fifth of a second after it.
+    int lane = 0;
+    for (const double releaseAt : {2.0, 3.1}) {
+        SCOPED_TRACE(releaseAt);
+        unlocks.clear();
+        const double start = Now();
+        Player* p = nullptr;
+        CarController* taxi = StealTaxi(3, &p, lane++);
+        RunUntil(start, releaseAt);
+        ASSERT_TRUE(taxi->IsStealing());
+        w.Release();
+        w.Frames(1);
+        EXPECT_FALSE(p->AttachedToCar);
+        EXPECT_FALSE(taxi->IsStealing());
+        EXPECT_FALSE(taxi->IsSkidding);
+        EXPECT_FALSE(Active(taxi->StealCarProgressBar()->ProgressBar()));
+        RunUntil(start, 5);
+        EXPECT_TRUE(unlocks.empty());
+        EXPECT_FALSE(Profile::PlayerProfile::IsCarUnlocked("taxi"));
+        EXPECT_FALSE(taxi->CarData()->FlagNewCarInPreview());
+        EXPECT_FALSE(Active(taxi->StealCarProgressBar()->ImageDone()));
+        p->Decommission(true);
+    }
+}
+
+TEST_F(CarPlayerSideStealTest, TheBarEmptiesOverItsFillDurationWhileTheCarIsUpdatedEachFrame) {
+    const double start = Now();
+    CarController* taxi = StealTaxi(3);
+    UI::StealProgressBar* bar = taxi->StealCarProgressBar();
+    EXPECT_FLOAT_EQ(taxi->FillStartTimer(), 3);
+    ASSERT_TRUE(Active(bar->Prefab()));
+
+    RunUntil(start, 1.5);
+    EXPECT_NEAR(taxi->FillStartTimer(), 1.5, 1e-3);
+    // The fill follows on the physics steps: at most a frame and a step behind.
+    EXPECT_NEAR(bar->FillCarImage().FillAmount(), 0.5f, (0.02 + kFrame) / 3 + 1e-3);
+    EXPECT_EQ(bar->FillLineImage().FillAmount(), bar->FillCarImage().FillAmount());
+    EXPECT_NEAR(bar->GetTransform().EulerAngles().x, 45.38, 0.1) << "tilted toward the camera";
+
+    // The countdown runs on a second past its end, then the frame updates stop.
+    RunUntil(start, 4.05);
+    EXPECT_NEAR(taxi->FillStartTimer(), -1, 2 * kFrame);
+    const float stopped = taxi->FillStartTimer();
+    w.Frames(30);
+    EXPECT_FLOAT_EQ(taxi->FillStartTimer(), stopped);
+    EXPECT_FLOAT_EQ(bar->FillCarImage().FillAmount(), 0);
+}
+
+TEST_F(CarPlayerSideStealTest, TheFirstLockedCarRiddenBeforeTheTutorialIsDoneEndsTheTutorialAtTheStartOfItsSteal) {
+    Profile::PlayerProfile::SetIsTutorialDone(false);
+    std::vector<std::string> order;
+    Hub::FiveStepOn.Subscribe([&] { order.push_back("FiveStepOn"); }).AddTo(listener);
+    Hub::FiveStepOff.Subscribe([&] { order.push_back("FiveStepOff"); }).AddTo(listener);
+    Hub::CarID.Subscribe([&](const std::string& id) { order.push_back("CarID " + id); }).AddTo(listener);
+
+    // An unlocked car while the tutorial runs: its hint goes off.
+    CarController* sedan = w.Car(0, 20, 10);
+    sedan->AttachPlayer(nullptr);
+    EXPECT_EQ(order, std::vector<std::string>{"FiveStepOff"});
+    EXPECT_FALSE(Profile::PlayerProfile::IsTutorialDone());
+
+    order.clear();
+    const double start = Now();
+    StealTaxi(3);
+    EXPECT_EQ(order, (std::vector<std::string>{"FiveStepOn", "CarID taxi"}));
+    EXPECT_TRUE(Profile::PlayerProfile::IsTutorialDone()) << "at once, not when the steal completes";
+    RunUntil(start, 3.3);
+    ASSERT_EQ(unlocks.size(), 1u);
+    EXPECT_EQ(order.back(), "FiveStepOff") << "the tutorial is done by the end of the steal";
+}
+
+TEST_F(CarPlayerSideStealTest, AfterTheStealTheWarningShowsAtSevenSecondsAndTheEvasionCarSkidsAtNine) {
+    const double start = Now();
+    CarController* taxi = StealTaxi(3);  // warning time 6 of the evasion conduct
+    engine::SceneObject* warning = taxi->GetTransform().Find("Warning") ? &taxi->GetTransform().Find("Warning")->GetSceneObject() : nullptr;
+    ASSERT_NE(warning, nullptr);
+    EXPECT_FLOAT_EQ(taxi->WarningTimes(), 9);
+
+    RunUntil(start, 6.95);
+    EXPECT_FALSE(Active(warning));
+    RunUntil(start, 7.05);
+    EXPECT_TRUE(Active(warning));
+    RunUntil(start, 8.95);
+    EXPECT_FALSE(taxi->IsSkidding);
+    EXPECT_FALSE(Active(taxi->Skidmarks()));
+    RunUntil(start, 9.05);
+    EXPECT_TRUE(taxi->IsSkidding);
+    EXPECT_TRUE(Active(taxi->Skidmarks()));
+    EXPECT_TRUE(taxi->HasPlayer());
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// The end of a run: the character touching the road, the stop of its body,
+// the dust clouds, and the return to the pool on GameOver.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/update/UpdateSystem.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Rigidbody.h"
+#include "player/PlayerTestWorld.h"
+
+namespace {
+
+using PlayerControl::Player;
+
+// Frames of 16 ms: no wait of the cloud routine ends exactly on a frame.
+constexpr double kFrame = 0.016;
+
+class PlayerFallTest : public ::testing::Test {
+protected:
+    // A long game-over delay, so the fall can be watched to its end.
+    Tests::PlayerTestWorld w{100.0f};
+    Player* p = nullptr;
+    Cars::CarController* car = nullptr;
+
+    // Jumps off a car with nothing around and runs until the road is hit.
+    void FallToTheRoad() {
+        car = w.Car(1, 0, 15);
+        p = w.Spawn(car);
+        w.Press();
+        w.Frames(1, kFrame);
+        w.Release();
+        ASSERT_GT(w.FramesUntil([&] { return w.log.hitGround > 0; }, 200, kFrame), 0);
+    }
+    double Now() { return w.engine().GetClock().Time(); }
+};
+
+TEST_F(PlayerFallTest, TouchingTheRoadEndsTheFlightAndStopsTheBodyOverTheStopDuration) {
+    Profile::PlayerProfile::SetHold(true);
+    FallToTheRoad();
+    EXPECT_EQ(w.log.hitGround, 1) << "the ground's contact, not a test call";
+    EXPECT_TRUE(p->HasDied());
+    EXPECT_EQ(p->HoldCounter(), 0);
+    EXPECT_TRUE(p->IsStopping());
+    EXPECT_DOUBLE_EQ(w.log.hitTime, w.engine().GetClock().FixedTime()) << "the hit of this frame's step";
+    EXPECT_GT(p->InitialStopVelocity().z, 15) << "still running forward at the car's speed and more";
+    ASSERT_EQ(w.log.clouds.size(), 1u);
+
+    // The body may bounce a few times (each contact restarts the stop);
+    // from the last contact the velocity runs in a straight line to rest.
+    w.Frames(20, kFrame);
+    w.FramesUntil([&] { return w.engine().GetClock().FixedTime() - w.log.hitTime >= 1.0; }, 200, kFrame);
+    const glm::vec3 v0 = p->InitialStopVelocity();
+    const float t = static_cast<float>((w.engine().GetClock().FixedTime() - w.log.hitTime) / p->_rigidbodyAnimStopDuration);
+    const glm::vec3 v = p->Rigibody()->Velocity();
+    EXPECT_NEAR(t, 0.5f, 0.02f);
+    EXPECT_NEAR(v.z, v0.z * (1 - t), 1e-3);
+    EXPECT_NEAR(v.y, v0.y * (1 - t), 1e-3);
+    EXPECT_TRUE(p->IsStopping());
+    EXPECT_FALSE(p->Rigibody()->IsKinematic());
+    EXPECT_EQ(w.log.clouds.size(), 4u * static_cast<size_t>(w.log.hitGround)) << "four clouds per contact";
+
+    ASSERT_GT(w.FramesUntil([&] { return !p->IsStopping(); }, 200, kFrame), 0);
+    const double took = w.engine().GetClock().FixedTime() - w.log.hitTime;
+    EXPECT_GE(took, p->_rigidbodyAnimStopDuration - 1e-6);
+    EXPECT_LT(took, p->_rigidbodyAnimStopDuration + 0.02 + 1e-6);
+    EXPECT_TRUE(p->Rigibody()->IsKinematic());
+    EXPECT_GE(p->GetTransform().Position().y, Player::kMinHeight);
+}
+
+// The contact is announced by hand here, with the character held in the
+// air, so that no bounce adds clouds of its own.
+class PlayerCloudTest : public PlayerFallTest {
+protected:
+    void HoldInTheAir() {
+        car = w.Car(1, 0, 15);
+        p = w.Spawn(car);
+        w.Press();
+        w.Frames(1, kFrame);
+        w.Release();
+        w.Frames(5, kFrame);
+        p->Rigibody()->SetIsKinematic(true);
+    }
+};
+
+TEST_F(PlayerCloudTest, FourDustCloudsRiseAtNoughtAndPointThreeAndTwoAtPointFiveNineGameSeconds) {
+    HoldInTheAir();
+    const uint64_t hitFrame = w.engine().GetClock().FrameCount();
+    GM::Hub::PlayerHitGround.Fire();
+    std::vector<glm::vec3> at{p->GetTransform().Position()};  // the character after each frame
+    for (int i = 0; i < 60; ++i) {
+        p->GetTransform().SetPosition(p->GetTransform().Position() + glm::vec3(0, 0, 0.1f));
+        w.Frames(1, kFrame);
+        at.push_back(p->GetTransform().Position());
+    }
+    ASSERT_EQ(w.log.clouds.size(), 4u);
+    // Each wait counts the frame it starts in, so a cloud comes in the frame
+    // that covers 0.3, then 0.59 s after the start of the contact's frame:
+    // with 16 ms frames, 18 and 36 frames on.
+    const uint64_t expected[] = {hitFrame, hitFrame + 18, hitFrame + 36, hitFrame + 36};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(w.log.cloudFrames[i], expected[i]);
+        EXPECT_EQ(w.log.clouds[i], at[static_cast<size_t>(w.log.cloudFrames[i] - hitFrame)])
+            << "at the character in that frame";
+    }
+}
+
+TEST_F(PlayerCloudTest, ABounceRestartsTheStopAndRaisesASecondSetOfClouds) {
+    HoldInTheAir();
+    p->Rigibody()->SetIsKinematic(false);
+    GM::Hub::PlayerHitGround.Fire();
+    const double firstStart = w.log.hitTime;
+    p->Rigibody()->SetIsKinematic(true);
+    w.Frames(10, kFrame);
+    p->Rigibody()->SetIsKinematic(false);
+    p->Rigibody()->SetVelocity({0, 2, 7});
+    GM::Hub::PlayerHitGround.Fire();  // the ground's next contact
+    EXPECT_GT(w.log.hitTime, firstStart);
+    EXPECT_EQ(p->InitialStopVelocity(), glm::vec3(0, 2, 7));
+    p->Rigibody()->SetIsKinematic(true);
+    w.Frames(60, kFrame);
+    EXPECT_EQ(w.log.clouds.size(), 8u);
+}
+
+TEST_F(PlayerFallTest, APauseOfTheUpdateLoopDoesNotLengthenTheStop) {
+    FallToTheRoad();
+    w.Frames(20, kFrame);
+    const double hit = w.log.hitTime;
+    UpdateSys::UpdateSystem::SetIsPaused(true);
+    w.Frames(40, kFrame);
+    UpdateSys::UpdateSystem::SetIsPaused(false);
+    ASSERT_GT(w.FramesUntil([&] { return !p->IsStopping(); }, 200, kFrame), 0);
+    ASSERT_EQ(w.log.hitTime, hit) << "no contact during the pause";
+    EXPECT_LT(w.engine().GetClock().FixedTime() - hit, p->_rigidbodyAnimStopDuration + 0.02 + 1e-6);
+}
+
+TEST_F(PlayerFallTest, GameOverReturnsACommissionedCharacterToItsPoolAndOnlyMarksAPooledOne) {
+    FallToTheRoad();
+    p->flag = false;
+    GM::Hub::GameOver.Fire();
+    EXPECT_TRUE(p->HasDied());
+    EXPECT_TRUE(p->flag);
+    EXPECT_FALSE(p->IsCommissioned());
+    EXPECT_FALSE(p->GetSceneObject().ActiveSelf());
+    const auto inUse = [] {
+        for (const auto& s : Pooling::PoolingExt::Stats())
+            if (s.Template == "Player") return static_cast<int>(s.InUse);
+        return -1;
+    };
+    EXPECT_EQ(inUse(), 0);
+
+    // Already pooled: the second GameOver changes nothing but the flags.
+    p->flag = false;
+    engine::LogCapture log;
+    GM::Hub::GameOver.Fire();
+    EXPECT_TRUE(p->flag);
+    EXPECT_EQ(inUse(), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Error), 0);
+
+    // The next run takes it again, alive.
+    Player* again = Pooling::PoolingExt::Pool<Player>(&w.PlayerTemplate(), glm::vec3(0, 2, 0));
+    EXPECT_EQ(again, p);
+    EXPECT_FALSE(again->HasDied());
+    EXPECT_FALSE(again->IsStopping());
+}
+
+TEST_F(PlayerFallTest, ACharacterTakenOffItsCarByThePoolNoLongerJumpsOnARelease) {
+    car = w.Car(1, 0, 15);
+    p = w.Spawn(car);
+    w.Frames(2, kFrame);
+    p->Decommission(false);  // the spawn point replaces the character
+    EXPECT_FALSE(p->AttachedToCar);
+    EXPECT_FALSE(car->HasPlayer());
+    w.Press();
+    w.Frames(1, kFrame);
+    w.Release();
+    w.Frames(1, kFrame);
+    EXPECT_TRUE(w.log.jumps.empty());
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "core/pooling/GenericPooler.h"
+#include "core/pooling/IGenericPoolElement.h"
+#include "core/pooling/PoolingExt.h"
+#include "core/util/ComponentLookup.h"
+#include "engine/content/Template.h"
+#include "engine/physics/CharacterMover.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "player/CarController.h"
+#include "road/CarLink.h"
+#include "road/ChainCheck.h"
+#include "road/LaneHolder.h"
+#include "road/Road.h"
+#include "road/RoadData.h"
+#include "road/RoadLane.h"
+#include "road/RoadMarkup.h"
+#include "road/SegmentTrigger.h"
+#include "road/obstacle/ObstacleSpawnBounds.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+// Traffic handed from segment to segment by each segment's SegmentTrigger.
+const char* kCar = R"({"name": "Car", "layer": 10, "components": [
+  {"type": "CarController"}, {"type": "LaneHolder", "fields": {"m_LaneTolerance": 0.05}},
+  {"type": "CarLink"}, {"type": "CarLink"},
+  {"type": "CharacterMover", "fields": {"radius": 0.6, "height": 1.2}}]})";
+
+class SegmentHandoverTest : public ::testing::Test {
+protected:
+    Tests::TestWorld world;
+    engine::Template carTemplate{nlohmann::json::parse(kCar), "car.json", world.engine.Assets()};
+    Levels::Road* s1 = nullptr;
+    Levels::Road* s2 = nullptr;
+
+    void SetUp() override {
+        Utility::ComponentLookup::ClearCache();
+        Cars::CarController::SetObserverPosition({0, 0, -1e6f});  // moved by the test only
+        world.Scene().CreateObject("Pooler").AddComponent<Pooling::GenericPooler>();
+        const auto* tpl = &world.engine.Assets().Load<engine::Template>("road/segments/Segment3Lanes");
+        s1 = Pooling::PoolingExt::Pool<Levels::Road>(tpl, glm::vec3(0, 0, 0));
+        s1->Init(nullptr, nullptr, Generator::ColorIndexData{});
+        s2 = Pooling::PoolingExt::Pool<Levels::Road>(tpl, glm::vec3(0, 0, 99.9f));
+        s2->Init(s1, nullptr, Generator::ColorIndexData{});
+        for (Levels::Road* r : {s1, s2})  // a clear road: obstacles would stop the movers
+            for (Pooling::IGenericPoolElement* o : r->ObstacleSpawner()->SpawnedObstacles()) o->Decommission(false);
+    }
+    void TearDown() override {
+        Utility::ComponentLookup::ClearCache();
+        Cars::CarController::SetObserverPosition({0, 0, 0});
+    }
+
+    Cars::CarController* Car(Levels::RoadLane* lane, float z) {
+        auto* car = Pooling::PoolingExt::Pool<Cars::CarController>(&carTemplate, glm::vec3(lane->GetCenterAt({}).x, 0.8f, z));
+        car->Init(lane);
+        return car;
+    }
+    // Moves the car's mover forward by dz per physics step.
+    void Drive(Cars::CarController* car, int steps, float dz = 1) {
+        auto* mover = car->GetSceneObject().GetComponent<engine::CharacterMover>();
+        for (int i = 0; i < steps; ++i) {
+            mover->Move({0, 0, dz});
+            world.engine.Physics().Step(0.02f);
+        }
+    }
+    static Levels::RoadLane* Lane(Levels::Road* r, int i) { return (*r->Markup())[i]; }
+};
+
+TEST_F(SegmentHandoverTest, ACarLeavingASegmentsTriggerTakesTheMatchingLaneOfTheNextSegment) {
+    Cars::CarController* car = Car(Lane(s1, 1), 90);
+    const float x = car->LaneHolder()->XPosition();
+    Drive(car, 8);  // z 98: still inside the first trigger
+    EXPECT_EQ(car->Lane(), Lane(s1, 1));
+    Drive(car, 6);  // z 104: left it
+    EXPECT_EQ(car->Lane(), Lane(s2, 1));
+    EXPECT_TRUE(Lane(s2, 1)->ObjectsOnLane().Contains(car->LaneHolder()->ActiveLink()));
+    EXPECT_FALSE(Lane(s1, 1)->ObjectsOnLane().Contains(car->LaneHolder()->ActiveLink()));
+    EXPECT_FLOAT_EQ(car->LaneHolder()->XPosition(), x) << "the target x stays";
+    EXPECT_EQ(Levels::ChainCheck::Roads({s1, s2}), "");
+}
+
+TEST_F(SegmentHandoverTest, ACarLeavingTheNewestSegmentKeepsItsLane) {
+    Cars::CarController* car = Car(Lane(s2, 2), 190);
+    Drive(car, 15);
+    EXPECT_GT(car->Position().z, 200.8f);
+    EXPECT_EQ(car->Lane(), Lane(s2, 2));
+}
+
+TEST_F(SegmentHandoverTest, OnlyCollidersOnTheMaskCountAndAReturnedCarIsNotPutBackOnALane) {
+    auto* trigger = s1->GetSceneObject().GetComponentInChildren<Levels::SegmentTrigger>();
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->m_Road, s1);
+    EXPECT_TRUE(trigger->IsRightLayer(10));
+    EXPECT_TRUE(trigger->IsRightLayer(42)) << "layer numbers are taken modulo 32";
+    EXPECT_FALSE(trigger->IsRightLayer(11));
+    EXPECT_FALSE(trigger->IsRightLayer(0));
+
+    Cars::CarController* car = Car(Lane(s1, 0), 50);
+    auto* mover = car->GetSceneObject().GetComponent<engine::CharacterMover>();
+    car->GetSceneObject().SetLayer(0);
+    trigger->OnTriggerExit(*mover);
+    EXPECT_EQ(car->Lane(), Lane(s1, 0));
+    car->GetSceneObject().SetLayer(10);
+    trigger->OnTriggerExit(*mover);
+    EXPECT_EQ(car->Lane(), Lane(s2, 0));
+
+    // A car returned to its pool inside the trigger: the engine reports its
+    // exit after the next step, and the car must stay off the road.
+    Cars::CarController* gone = Car(Lane(s1, 2), 50);
+    world.engine.Physics().Step(0.02f);
+    gone->Decommission(false);
+    world.engine.Physics().Step(0.02f);
+    EXPECT_EQ(gone->Lane(), nullptr);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(Lane(s1, i)->ObjectsOnLane().Contains(gone->LaneHolder()->ActiveLink()));
+        EXPECT_FALSE(Lane(s2, i)->ObjectsOnLane().Contains(gone->LaneHolder()->ActiveLink()));
+    }
+}
+
+}  // namespace
