@@ -118,13 +118,11 @@ void Bot::Ride(PlayerControl::Player& p, Cars::CarController& car) {
     const bool crashNear = a.blockedAt < kCrashNear && a.freeLeft < kCrashNear && a.freeRight < kCrashNear;
     const bool wantBetter = a.better && framesOnCar_ > patience_ && !stealing;
     const bool lockedAhead = a.better && a.better->CarData() && !a.better->CarData()->IsUnlocked() && framesOnCar_ > 20;
-    if (!p.HoldAttach) {
-        // The spawn car: ride a moment, then go.
-        Press();
-        if (framesOnCar_ > patience_ / 2 || crashNear) Release();
-        return;
-    }
-    if (crashNear || wantBetter || (lockedAhead && !stealing)) Release();
+    // Jump only with somewhere to land, unless staying means a crash.
+    // A ride that finds nowhere to go for long ends anyway.
+    const bool go = crashNear || framesOnCar_ > 6 * patience_ ||
+                    (a.better && (wantBetter || lockedAhead || (!p.HoldAttach && framesOnCar_ > 20)));
+    if (go) Release();
     else Press();
 }
 
