@@ -24,6 +24,8 @@ LR_REGISTER_TYPE(engine::TypeRegistry::Component<Road>("Road")
                      .Field("m_RoadMarkup", &Road::m_RoadMarkup));
 
 void Road::Awake() {
+    // Obstacles are parented to the segment while it is placed.
+    GetTransform().ReserveChildren(GetTransform().ChildCount() + 16);
     if (!m_RoadMarkup) m_RoadMarkup = GetSceneObject().GetComponentInChildren<RoadMarkup>(true);
     m_ObstacleSpawner = GetSceneObject().GetComponentInChildren<Obstacle::ObstacleSpawnBounds>(true);
 }

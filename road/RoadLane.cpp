@@ -28,7 +28,11 @@ float SqrDistance(const Bounds& b, const glm::vec3& p) {
 
 }  // namespace
 
-void RoadLane::Awake() { m_OriginalBounds = m_LaneSegments; }
+void RoadLane::Awake() {
+    m_OriginalBounds = m_LaneSegments;
+    // Room for the cars and obstacles of a busy lane, so placing them never allocates.
+    m_ObjectsOnLane.Reserve(32);
+}
 
 glm::vec3 RoadLane::Position() const { return GetTransform().Position(); }
 

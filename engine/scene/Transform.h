@@ -46,6 +46,8 @@ public:
     size_t ChildCount() const { return children_.size(); }
     Transform* GetChild(size_t i) const { return children_[i]; }
     Transform* Find(const std::string& childName) const;  // direct children only
+    // Makes room for n children, so parenting that many never allocates.
+    void ReserveChildren(size_t n) { children_.reserve(n); }
     bool IsChildOf(const Transform& other) const;         // self counts
     Transform& Root();
 

@@ -7,6 +7,7 @@
 #include "flow/Hub.h"
 #include "progression/PlayerProfile.h"
 #include "road/ChainCheck.h"
+#include "road/obstacle/ObstacleData.h"
 #include "road/RandomRoadGenerator.h"
 #include "road/Road.h"
 #include "road/RoadLane.h"
@@ -159,6 +160,11 @@ TEST_F(RoadGeneratorTest, RecyclingAndPlacingWarmSegmentsDoesNotAllocate) {
     for (const char* list : {"road/RoadDataListStart", "road/RoadDataListFar"})
         for (const Generator::RoadData* d : world.engine.Assets().Load<Generator::RoadDataList>(list).ListRoadSegment())
             Pooling::PoolingExt::SustainPool(d->Prefab(), 3, {0, 0, 0});
+    // and enough obstacles of each kind for three segments' worth.
+    for (const auto* o : world.engine.Assets().Load<Obstacle::DestructableObstacleDataList>("obstacles/DestructableObstacleDataList").DestructableObstacleList())
+        Pooling::PoolingExt::SustainPool(o->Prefab(), 9, {0, 0, 0});
+    for (const auto* o : world.engine.Assets().Load<Obstacle::IndestructableObstacleDataList>("obstacles/IndestructableObstacleDataList").IndestructableObstacleList())
+        Pooling::PoolingExt::SustainPool(o->Prefab(), 9, {0, 0, 0});
     Hub::GenerateLevel.Fire();
     Hub::PlayerSpawned.Fire(nullptr);
     float z = 0;
