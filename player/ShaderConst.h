@@ -3,8 +3,7 @@
 
 namespace RuntimeConst {
 
-// Material property ids used by the car colouring (spec Part 4.8's
-// ShaderConst table). Each name is turned into an id once, at first use.
+// Material property ids used by the car colouring. Each name is turned into an id once, at first use.
 struct ShaderConst {
     static int EmissionColor() {
         static const int id = engine::ShaderProperty::PropertyToID("_EmissionColor");

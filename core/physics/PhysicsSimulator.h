@@ -4,13 +4,13 @@
 
 namespace GM {
 
-// Advances the 3D physics world from the update loop's fixed tick (Part 2.3):
+// Advances the 3D physics world from the update loop's fixed tick:
 // the world never steps on its own, this is the one place that steps it.
 // Paused, the update loop hands 0 and the world stands still, unless
 // IgnoreTimeScale is set (the car preview under the paused menu).
 class PhysicsSimulator final : public engine::Component, public UpdateSys::IFixedUpdatable {
 public:
-    // Set by the car preview screen (Part 6.4); persists across scenes.
+    // Set by the car preview screen; persists across scenes.
     static inline bool IgnoreTimeScale = false;
 
     // Seconds of simulated time owed.

@@ -30,7 +30,7 @@ struct DetectionPoint {
 
 // A sensor that, every DetectionDelay seconds of fixed steps, asks the
 // physics world which colliders of HitMask lie inside its spheres and boxes
-// and reports entry, stay and exit (Part 1.9). Used by the car preview.
+// and reports entry, stay and exit. Used by the car preview.
 class DetectionTrigger final : public engine::Component, public UpdateSys::IFixedUpdatable {
 public:
     // "Debug" (editor drawing only)

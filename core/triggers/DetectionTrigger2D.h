@@ -31,7 +31,7 @@ struct DetectionPoint2D {
     float DetectionAngle = 0.0f;
 };
 
-// The 2D twin of DetectionTrigger (Part 1.9): sweeps the 2D world every
+// The 2D twin of DetectionTrigger: sweeps the 2D world every
 // DetectionDelay seconds (equal counts), with a filter built at creation.
 // No component of the game uses it.
 class DetectionTrigger2D final : public engine::Component, public UpdateSys::IFixedUpdatable {

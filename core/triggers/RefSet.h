@@ -7,7 +7,7 @@
 namespace Triggers {
 
 // The colliders a detection trigger holds between sweeps, in the order they
-// were added (the enumeration order of the spec's sets). Entries keep a
+// were added (the enumeration order the game relies on). Entries keep a
 // handle, so an object destroyed in between reads as none and is skipped
 // instead of dangling. Sets stay small: linear search, no allocation once
 // grown.

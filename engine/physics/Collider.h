@@ -18,9 +18,9 @@ class WorldImpl;
 }  // namespace detail
 
 // The geometry a collider stands for, in its object's local space before
-// scale. The world builds the Bullet shape from it (scale applied as the
-// original engine did: a sphere takes the largest axis, a capsule's radius
-// the larger of its two cross axes).
+// scale. The world builds the Bullet shape from it (with scale, a sphere
+// takes the largest axis and a capsule's radius the larger of its two cross
+// axes, so a scaled shape still encloses its object).
 struct ColliderShape {
     enum class Kind { Box, Sphere, Capsule, Mesh };
     Kind kind = Kind::Box;
@@ -41,7 +41,7 @@ struct ColliderShape {
 // still move it through its Transform (synced before every step and query).
 //
 // A trigger reports OnTriggerEnter/Stay/Exit and has no contact response.
-// Pairs are reported as in the original engine: a solid pair needs a dynamic
+// Which pairs are reported: a solid pair needs a dynamic
 // body on one side, a pair with a trigger needs a body (dynamic or kinematic)
 // or a character mover on one side; two static colliders never interact.
 class Collider : public Component {

@@ -22,7 +22,7 @@ enum class QueryTriggerInteraction { UseGlobal = 0, Ignore = 1, Collide = 2 };
 // VelocityChange act at once (v += I / m, v += dv).
 enum class ForceMode { Force = 0, Acceleration = 1, Impulse = 2, VelocityChange = 3 };
 
-// Frozen axes of a rigid body, as bit flags (the values of the original engine).
+// Frozen axes of a rigid body, as bit flags (the values content files use).
 enum RigidbodyConstraints : uint32_t {
     kConstraintsNone = 0,
     kFreezePositionX = 2,

@@ -4,7 +4,7 @@ namespace engine {
 namespace {
 
 // PCG32 (permuted congruential generator): small, fast, good quality, and
-// fully specified, so runs replay identically everywhere.
+// fully defined by its seed, so runs replay identically everywhere.
 struct Pcg32 {
     uint64_t state = 0x853c49e6748fea9bULL;
     uint64_t inc = 0xda3e39cb94b95bdbULL;

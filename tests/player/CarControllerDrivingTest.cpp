@@ -1,4 +1,4 @@
-// The car as a moving object (spec Part 4.2): the traffic driver, the motion
+// The car as a moving object: the traffic driver, the motion
 // pipeline, steering and tilt, the activity radius, the height floor and
 // the freeze during slow motion, on real car templates.
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The car's parts and set-up, its pool life cycle, bounds, colouring, the
-// crash trigger and the catalogue's car templates (spec Parts 4.2, 4.3).
+// crash trigger and the catalogue's car templates.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -16,8 +16,8 @@
 namespace engine::detail {
 namespace {
 
-// Solid contacts count as touching up to this gap (the original engine's
-// default contact offset), so a body resting on the ground does not flicker
+// Solid contacts count as touching up to this gap (a small contact offset),
+// so a body resting on the ground does not flicker
 // in and out of contact; trigger overlaps need real penetration (gap <= 0).
 constexpr float kCollisionSlop = 0.01f;
 
