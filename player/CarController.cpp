@@ -517,7 +517,6 @@ void CarController::PerformCrash(engine::Collider* col) {
 }
 
 void CarController::DoCarCrash() {
-    if (!AttachedPlayerPreviously) fprintf(stderr, "DBG crash\n");
     if (AttachedPlayerPreviously) {
         UpdateSystem::StopFixedUpdate(this);
         return;

@@ -8,7 +8,7 @@ class Collider;
 
 namespace Cars {
 
-// Reports the trigger contacts of a car body (spec Part 4.3). Sits on a
+// Reports the trigger contacts of a car body. Sits on a
 // child of the car next to a trigger collider; whenever another collider
 // enters that trigger it fires OnEnter with it. The car subscribes its
 // PerformCrash at creation and keeps the object active only while in use.

@@ -108,7 +108,11 @@ void Player::PublishPosition() { SetCurrentPlayerPos(_transform->Position()); }
 Cars::CarController* Player::JumpTarget() const { return _hasJumpTarget ? _jumpTarget.Get() : nullptr; }
 
 void Player::SetJumpTarget(Cars::CarController* car) {
-    if (Cars::CarController* old = JumpTarget(); old && old->IsHighlighted()) old->UnHighlight();
+    Cars::CarController* old = JumpTarget();
+    // The search sets the same car every frame; resetting and re-applying its
+    // colour would give the same colour again.
+    if (car && car == old && car->IsHighlighted()) return;
+    if (old && old->IsHighlighted()) old->UnHighlight();
     _jumpTarget = car;
     _hasJumpTarget = car != nullptr;
     if (car && !car->IsHighlighted()) car->Highlight();
@@ -442,13 +446,7 @@ void Player::StopBody(float deltaTime) {
     const float t = _rigidbodyAnimStopDuration > 0
                         ? static_cast<float>((Clock().Time() - _rgbInterpolationStart) / _rigidbodyAnimStopDuration)
                         : 1.0f;
-    if (_rigibody) {
-        // The slide comes to rest along a straight line; the vertical part is
-        // left to gravity and the road, which hold the body on the ground.
-        glm::vec3 v = glm::mix(_initialStopVelocity, glm::vec3(0.0f), std::clamp(t, 0.0f, 1.0f));
-        v.y = 0;
-        _rigibody->SetVelocity(v);
-    }
+    if (_rigibody) _rigibody->SetVelocity(glm::mix(_initialStopVelocity, glm::vec3(0.0f), std::clamp(t, 0.0f, 1.0f)));
     if (t >= 1) {
         if (_rigibody) _rigibody->SetIsKinematic(true);
         _animRgbInterpolation = false;

@@ -94,7 +94,7 @@ public:
     static void SetPlayerSlowMoPos(const glm::vec3& p) { s_PlayerSlowMoPos = p; }
 
     // The highlighted target car. Setting it un-highlights the old one and
-    // highlights the new one (the same car is reset and highlighted again).
+    // highlights the new one; the same car, still highlighted, stays as it is.
     Cars::CarController* JumpTarget() const;
     void SetJumpTarget(Cars::CarController* car);
     // The car the character is on.

@@ -90,6 +90,7 @@ void RandomCarGenerator::ProcessSpawning() {
 }
 
 bool RandomCarGenerator::TryToSpawn(SpawnData& data) {
+    if (!data.SpawnBounds || data.SpawnBounds->empty()) return false;
     const auto& areas = *data.SpawnBounds;
     const Spawning::CarSpawnBounds* area = areas[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(areas.size())))];
     const glm::vec3 mn = area->Min(), mx = area->Max();

@@ -149,7 +149,7 @@ def main():
     for name, (lanes, split, d, i, counts) in SEGMENTS.items():
         write(f"segments/{name}.json", segment(name, lanes, split, d, i, counts))
     # The distance marker SpawnPoint lays every 1000 units; its looks and
-    # label belong to the distance display (Part 6.1).
+    # label belong to the distance display.
     write("DistanceMarker.json", {"template": {"name": "DistanceMarker"}})
     for name, lists in COLORS.items():
         write(f"{name}.json", {"asset": "ColorData", "fields": lists})

@@ -19,7 +19,7 @@ LR_REGISTER_TYPE(engine::TypeRegistry::Component<GameOver>("GameOver"));
 
 namespace {
 
-// The other side's object as the original engine names it: the object of its
+// The other side's object: the object of its
 // rigid body when it has one, else the collider's own object.
 bool IsPlayer(const engine::Collision& c) {
     if (c.rigidbody && c.rigidbody->GetSceneObject().CompareTag(GameOver::kPlayerTag)) return true;

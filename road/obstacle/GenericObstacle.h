@@ -46,7 +46,9 @@ public:
     void Commission() override;
     // Deactivates the object, takes every active link out of its chain
     // (unlinked, neighbours joined; with bForce only forgotten) and returns
-    // the obstacle to its pool.
+    // the obstacle to its pool. The links stay in their lane's object set:
+    // obstacles are returned only by their segment, whose lanes are reset
+    // right after (Road::Decommission).
     void Decommission(bool bForce) override;
 
 protected:

@@ -13,7 +13,7 @@ namespace Obstacle {
 
 class ObstacleData;
 
-// An invalid argument, as the original platform reports it: a message and the
+// An invalid argument: a message and the
 // name of the parameter at fault. what() reads "Null or empty (Parameter 'obj')".
 class ArgumentException : public std::invalid_argument {
 public:

@@ -22,6 +22,10 @@ constexpr const char* kTaxi = "cars/templates/Taxi";
 constexpr double kFrame = 1.0 / 60.0;
 
 bool Active(const engine::SceneObject* o) { return o && o->ActiveInHierarchy(); }
+engine::SceneObject* Child(const CarController* car, const std::string& name) {
+    engine::Transform* t = car->GetTransform().Find(name);
+    return t ? &t->GetSceneObject() : nullptr;
+}
 
 class CarPlayerSideStealTest : public ::testing::Test {
 protected:
@@ -67,6 +71,8 @@ TEST_P(CarPlayerSideStealTimeTest, HeldToTheEndTheCarIsUnlockedTheStealTimeAndAF
     w.engine().GetClock().SetTimeScale(timeScale);
     const double realStart = w.engine().GetClock().UnscaledTime();
     const double start = Now();
+    CarController* traffic = w.Car(0, -40, 0, kTaxi);
+    ASSERT_TRUE(Active(Child(traffic, "NewCarLabel")));
     CarController* taxi = StealTaxi(3);
     UI::StealProgressBar* bar = taxi->StealCarProgressBar();
     EXPECT_TRUE(taxi->IsSkidding) << "a car being stolen skids";
@@ -84,7 +90,7 @@ TEST_P(CarPlayerSideStealTimeTest, HeldToTheEndTheCarIsUnlockedTheStealTimeAndAF
 
     EXPECT_TRUE(Profile::PlayerProfile::IsCarUnlocked("taxi"));
     EXPECT_TRUE(taxi->CarData()->FlagNewCarInPreview());
-    EXPECT_FALSE(Active(taxi->GetTransform().Find("NewCarLabel") ? &taxi->GetTransform().Find("NewCarLabel")->GetSceneObject() : nullptr));
+    EXPECT_FALSE(Active(Child(traffic, "NewCarLabel"))) << "every taxi drops its new-car label";
     EXPECT_TRUE(Active(bar->ImageDone()));
     EXPECT_FALSE(taxi->IsStealing());
     EXPECT_TRUE(taxi->HasPlayer()) << "the ride goes on";
@@ -96,6 +102,35 @@ TEST_P(CarPlayerSideStealTimeTest, HeldToTheEndTheCarIsUnlockedTheStealTimeAndAF
 
 INSTANTIATE_TEST_SUITE_P(CarStealTimeScales, CarPlayerSideStealTimeTest, ::testing::Values(1.0f, 0.5f),
                          [](const auto& info) { return info.param == 1.0f ? "NormalTime" : "HalfTime"; });
+
+TEST_F(CarPlayerSideStealTest, JumpingFromTheFirstCarAndHookingALockedOneStealsItWhileTheTouchIsHeld) {
+    CarController* sedan = w.Car(1, 0, 15);
+    Player* p = w.Spawn(sedan);
+    w.Frames(2);
+    w.Press();
+    w.Frames(2);
+    w.Release();
+    w.Frames(1);
+    ASSERT_FALSE(p->AttachedToCar);
+    CarController* taxi = w.Car(1, 14, 15, kTaxi);
+    taxi->CarData()->_stealTime = 3;
+    std::vector<std::string> ids;
+    Hub::CarID.Subscribe([&](const std::string& id) { ids.push_back(id); }).AddTo(listener);
+    ASSERT_GT(w.FramesUntil([&] { return p->JumpTarget() == taxi; }, 10), 0);
+    w.Press();
+    ASSERT_GT(w.FramesUntil([&] { return p->AttachedToCar; }, 60), 0);
+    EXPECT_EQ(p->CarController(), taxi);
+    EXPECT_EQ(ids, std::vector<std::string>{"taxi"});
+    const double landed = Now();
+
+    RunUntil(landed, 3.3);
+    ASSERT_EQ(unlocks.size(), 1u);
+    EXPECT_NEAR(unlocks[0] - landed, 3.2, 2 * kFrame);
+    EXPECT_TRUE(Profile::PlayerProfile::IsCarUnlocked("taxi"));
+    EXPECT_TRUE(p->AttachedToCar) << "the ride goes on";
+    EXPECT_FALSE(sedan->HasPlayer());
+    EXPECT_FALSE(sedan->IsStealing()) << "the unlocked sedan had nothing to steal";
+}
 
 TEST_F(CarPlayerSideStealTest, ReleasingBeforeTheEndLeavesTheModelLocked) {
     // Released during the wait, and during the fifth of a second after it.
@@ -144,6 +179,13 @@ TEST_F(CarPlayerSideStealTest, TheBarEmptiesOverItsFillDurationWhileTheCarIsUpda
     w.Frames(30);
     EXPECT_FLOAT_EQ(taxi->FillStartTimer(), stopped);
     EXPECT_FLOAT_EQ(bar->FillCarImage().FillAmount(), 0);
+
+    // A bar with no duration (a model stolen at once) reads as empty, not as a division by 0.
+    CarController* quick = w.Car(1, taxi->Position().z - 30, 0, kTaxi);  // behind, within reach of the character
+    quick->StealCarProgressBar()->SetFillDuration(0);
+    w.road.Steps(2);
+    EXPECT_FLOAT_EQ(quick->StealCarProgressBar()->FillCarImage().FillAmount(), 0);
+    EXPECT_FLOAT_EQ(quick->StealCarProgressBar()->FillLineImage().FillAmount(), 0);
 }
 
 TEST_F(CarPlayerSideStealTest, TheFirstLockedCarRiddenBeforeTheTutorialIsDoneEndsTheTutorialAtTheStartOfItsSteal) {
@@ -172,7 +214,7 @@ TEST_F(CarPlayerSideStealTest, TheFirstLockedCarRiddenBeforeTheTutorialIsDoneEnd
 TEST_F(CarPlayerSideStealTest, AfterTheStealTheWarningShowsAtSevenSecondsAndTheEvasionCarSkidsAtNine) {
     const double start = Now();
     CarController* taxi = StealTaxi(3);  // warning time 6 of the evasion conduct
-    engine::SceneObject* warning = taxi->GetTransform().Find("Warning") ? &taxi->GetTransform().Find("Warning")->GetSceneObject() : nullptr;
+    engine::SceneObject* warning = Child(taxi, "Warning");
     ASSERT_NE(warning, nullptr);
     EXPECT_FLOAT_EQ(taxi->WarningTimes(), 9);
 

@@ -32,10 +32,9 @@ protected:
         w.Release();
         ASSERT_GT(w.FramesUntil([&] { return w.log.hitGround > 0; }, 200, kFrame), 0);
     }
-    double Now() { return w.engine().GetClock().Time(); }
 };
 
-TEST_F(PlayerFallTest, TouchingTheRoadEndsTheFlightAndStopsTheBodyOverTheStopDuration) {
+TEST_F(PlayerFallTest, TouchingTheRoadEndsTheFlightAndBringsTheBodyToRest) {
     Profile::PlayerProfile::SetHold(true);
     FallToTheRoad();
     EXPECT_EQ(w.log.hitGround, 1) << "the ground's contact, not a test call";
@@ -46,50 +45,80 @@ TEST_F(PlayerFallTest, TouchingTheRoadEndsTheFlightAndStopsTheBodyOverTheStopDur
     EXPECT_GT(p->InitialStopVelocity().z, 15) << "still running forward at the car's speed and more";
     ASSERT_EQ(w.log.clouds.size(), 1u);
 
-    // The body may bounce a few times (each contact restarts the stop);
-    // from the last contact the velocity runs in a straight line to rest.
-    w.Frames(20, kFrame);
-    w.FramesUntil([&] { return w.engine().GetClock().FixedTime() - w.log.hitTime >= 1.0; }, 200, kFrame);
-    const glm::vec3 v0 = p->InitialStopVelocity();
-    const float t = static_cast<float>((w.engine().GetClock().FixedTime() - w.log.hitTime) / p->_rigidbodyAnimStopDuration);
-    const glm::vec3 v = p->Rigibody()->Velocity();
-    EXPECT_NEAR(t, 0.5f, 0.02f);
-    EXPECT_NEAR(v.z, v0.z * (1 - t), 1e-3);
-    EXPECT_NEAR(v.y, v0.y * (1 - t), 1e-3);
-    EXPECT_TRUE(p->IsStopping());
-    EXPECT_FALSE(p->Rigibody()->IsKinematic());
-    EXPECT_EQ(w.log.clouds.size(), 4u * static_cast<size_t>(w.log.hitGround)) << "four clouds per contact";
-
-    ASSERT_GT(w.FramesUntil([&] { return !p->IsStopping(); }, 200, kFrame), 0);
+    // The body may bounce (each contact restarts the stop); it comes to rest
+    // the stop's duration after its last contact.
+    ASSERT_GT(w.FramesUntil([&] { return !p->IsStopping(); }, 600, kFrame), 0);
     const double took = w.engine().GetClock().FixedTime() - w.log.hitTime;
     EXPECT_GE(took, p->_rigidbodyAnimStopDuration - 1e-6);
     EXPECT_LT(took, p->_rigidbodyAnimStopDuration + 0.02 + 1e-6);
     EXPECT_TRUE(p->Rigibody()->IsKinematic());
     EXPECT_GE(p->GetTransform().Position().y, Player::kMinHeight);
+    w.Frames(60, kFrame);
+    EXPECT_EQ(w.log.clouds.size(), 4u * static_cast<size_t>(w.log.hitGround)) << "four clouds per contact";
 }
 
-// The contact is announced by hand here, with the character held in the
-// air, so that no bounce adds clouds of its own.
-class PlayerCloudTest : public PlayerFallTest {
+// The contact is announced by hand here, with the character off the road
+// and without gravity, so no further contact of its own interferes.
+class PlayerStopTest : public PlayerFallTest {
 protected:
-    void HoldInTheAir() {
+    void Airborne(const glm::vec3& velocity) {
         car = w.Car(1, 0, 15);
         p = w.Spawn(car);
         w.Press();
         w.Frames(1, kFrame);
         w.Release();
-        w.Frames(5, kFrame);
-        p->Rigibody()->SetIsKinematic(true);
+        w.Frames(2, kFrame);
+        p->GetTransform().SetPosition({0, 30, 10});
+        p->Rigibody()->SetUseGravity(false);
+        p->Rigibody()->SetVelocity(velocity);
     }
 };
 
-TEST_F(PlayerCloudTest, FourDustCloudsRiseAtNoughtAndPointThreeAndTwoAtPointFiveNineGameSeconds) {
-    HoldInTheAir();
+TEST(PlayerStop, TheVelocityFallsInAStraightLineToRestOverTheStopDurationAndAPauseDoesNotLengthenIt) {
+    for (const bool pause : {false, true}) {
+        SCOPED_TRACE(pause ? "paused for 0.64 s halfway" : "not paused");
+        Tests::PlayerTestWorld world{100.0f};
+        Player* p = world.Spawn(world.Car(1, 0, 15));
+        world.Press();
+        world.Frames(1, kFrame);
+        world.Release();
+        world.Frames(2, kFrame);
+        p->GetTransform().SetPosition({0, 30, 10});
+        p->Rigibody()->SetUseGravity(false);
+        const glm::vec3 v0{2, -4, 20};
+        p->Rigibody()->SetVelocity(v0);
+        GM::Hub::PlayerHitGround.Fire();
+        const double start = world.log.hitTime;
+        EXPECT_EQ(p->InitialStopVelocity(), v0);
+        auto& clock = world.engine().GetClock();
+
+        world.FramesUntil([&] { return clock.FixedTime() - start >= 1.0; }, 200, kFrame);
+        const float t = static_cast<float>((clock.FixedTime() - start) / p->_rigidbodyAnimStopDuration);
+        const glm::vec3 v = p->Rigibody()->Velocity();
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(v[i], v0[i] * (1 - t), 1e-4) << "axis " << i;
+        EXPECT_FALSE(p->Rigibody()->IsKinematic());
+
+        if (pause) {
+            UpdateSys::UpdateSystem::SetIsPaused(true);
+            world.Frames(40, kFrame);
+            EXPECT_EQ(p->Rigibody()->Velocity(), v) << "nothing moves while paused";
+            UpdateSys::UpdateSystem::SetIsPaused(false);
+        }
+        ASSERT_GT(world.FramesUntil([&] { return !p->IsStopping(); }, 200, kFrame), 0);
+        const double took = clock.FixedTime() - start;
+        EXPECT_GE(took, p->_rigidbodyAnimStopDuration - 1e-6);
+        EXPECT_LT(took, p->_rigidbodyAnimStopDuration + 0.02 + 1e-6);
+        EXPECT_TRUE(p->Rigibody()->IsKinematic());
+        EXPECT_EQ(world.log.hitGround, 1);
+    }
+}
+
+TEST_F(PlayerStopTest, FourDustCloudsRiseAtNoughtAndPointThreeAndTwoAtPointFiveNineGameSeconds) {
+    Airborne({0, 0, 5});
     const uint64_t hitFrame = w.engine().GetClock().FrameCount();
     GM::Hub::PlayerHitGround.Fire();
     std::vector<glm::vec3> at{p->GetTransform().Position()};  // the character after each frame
     for (int i = 0; i < 60; ++i) {
-        p->GetTransform().SetPosition(p->GetTransform().Position() + glm::vec3(0, 0, 0.1f));
         w.Frames(1, kFrame);
         at.push_back(p->GetTransform().Position());
     }
@@ -104,35 +133,22 @@ TEST_F(PlayerCloudTest, FourDustCloudsRiseAtNoughtAndPointThreeAndTwoAtPointFive
         EXPECT_EQ(w.log.clouds[i], at[static_cast<size_t>(w.log.cloudFrames[i] - hitFrame)])
             << "at the character in that frame";
     }
+    EXPECT_NE(w.log.clouds[0].z, w.log.clouds[1].z) << "it slides on while stopping";
 }
 
-TEST_F(PlayerCloudTest, ABounceRestartsTheStopAndRaisesASecondSetOfClouds) {
-    HoldInTheAir();
-    p->Rigibody()->SetIsKinematic(false);
+TEST_F(PlayerStopTest, ABounceRestartsTheStopAndRaisesASecondSetOfClouds) {
+    Airborne({0, 0, 10});
     GM::Hub::PlayerHitGround.Fire();
     const double firstStart = w.log.hitTime;
-    p->Rigibody()->SetIsKinematic(true);
     w.Frames(10, kFrame);
-    p->Rigibody()->SetIsKinematic(false);
     p->Rigibody()->SetVelocity({0, 2, 7});
     GM::Hub::PlayerHitGround.Fire();  // the ground's next contact
     EXPECT_GT(w.log.hitTime, firstStart);
     EXPECT_EQ(p->InitialStopVelocity(), glm::vec3(0, 2, 7));
-    p->Rigibody()->SetIsKinematic(true);
     w.Frames(60, kFrame);
     EXPECT_EQ(w.log.clouds.size(), 8u);
-}
-
-TEST_F(PlayerFallTest, APauseOfTheUpdateLoopDoesNotLengthenTheStop) {
-    FallToTheRoad();
-    w.Frames(20, kFrame);
-    const double hit = w.log.hitTime;
-    UpdateSys::UpdateSystem::SetIsPaused(true);
-    w.Frames(40, kFrame);
-    UpdateSys::UpdateSystem::SetIsPaused(false);
     ASSERT_GT(w.FramesUntil([&] { return !p->IsStopping(); }, 200, kFrame), 0);
-    ASSERT_EQ(w.log.hitTime, hit) << "no contact during the pause";
-    EXPECT_LT(w.engine().GetClock().FixedTime() - hit, p->_rigidbodyAnimStopDuration + 0.02 + 1e-6);
+    EXPECT_GE(w.engine().GetClock().FixedTime() - w.log.hitTime, p->_rigidbodyAnimStopDuration - 1e-6);
 }
 
 TEST_F(PlayerFallTest, GameOverReturnsACommissionedCharacterToItsPoolAndOnlyMarksAPooledOne) {

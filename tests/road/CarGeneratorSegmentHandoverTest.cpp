@@ -16,8 +16,12 @@
 #include "road/RoadLane.h"
 #include "road/RoadMarkup.h"
 #include "road/SegmentTrigger.h"
+#include "road/obstacle/GenericObstacle.h"
+#include "road/obstacle/ObstacleLink.h"
 #include "road/obstacle/ObstacleSpawnBounds.h"
 #include "support/TestWorld.h"
+
+#include <vector>
 
 namespace {
 
@@ -43,14 +47,23 @@ protected:
         s1->Init(nullptr, nullptr, Generator::ColorIndexData{});
         s2 = Pooling::PoolingExt::Pool<Levels::Road>(tpl, glm::vec3(0, 0, 99.9f));
         s2->Init(s1, nullptr, Generator::ColorIndexData{});
-        for (Levels::Road* r : {s1, s2})  // a clear road: obstacles would stop the movers
-            for (Pooling::IGenericPoolElement* o : r->ObstacleSpawner()->SpawnedObstacles()) o->Decommission(false);
+        for (Levels::Road* r : {s1, s2}) ClearObstacles(r);  // obstacles would stop the movers
     }
     void TearDown() override {
         Utility::ComponentLookup::ClearCache();
         Cars::CarController::SetObserverPosition({0, 0, 0});
     }
 
+    // Returns a segment's obstacles the way the segment does when recycled:
+    // out of the chains and out of the lanes' object sets.
+    static void ClearObstacles(Levels::Road* r) {
+        for (Pooling::IGenericPoolElement* e : r->ObstacleSpawner()->SpawnedObstacles()) {
+            auto* o = dynamic_cast<Obstacle::GenericObstacle*>(e);
+            for (Levels::ObstacleLink* link : std::vector<Levels::ObstacleLink*>(o->ActiveLinks()))
+                for (int i = 0; i < r->Markup()->LaneCount(); ++i) (*r->Markup())[i]->RemoveObject(link);
+            o->Decommission(false);
+        }
+    }
     Cars::CarController* Car(Levels::RoadLane* lane, float z) {
         auto* car = Pooling::PoolingExt::Pool<Cars::CarController>(&carTemplate, glm::vec3(lane->GetCenterAt({}).x, 0.8f, z));
         car->Init(lane);
@@ -116,6 +129,35 @@ TEST_F(SegmentHandoverTest, OnlyCollidersOnTheMaskCountAndAReturnedCarIsNotPutBa
         EXPECT_FALSE(Lane(s1, i)->ObjectsOnLane().Contains(gone->LaneHolder()->ActiveLink()));
         EXPECT_FALSE(Lane(s2, i)->ObjectsOnLane().Contains(gone->LaneHolder()->ActiveLink()));
     }
+}
+
+TEST_F(SegmentHandoverTest, LateExitsOfCarsThatAreNotLeavingTheSegmentAreIgnored) {
+    auto* trigger1 = s1->GetSceneObject().GetComponentInChildren<Levels::SegmentTrigger>();
+    // A car of the second segment (a pooled car back on the road elsewhere)
+    // reported as leaving the first segment's trigger keeps its lane.
+    Cars::CarController* other = Car(Lane(s2, 1), 150);
+    trigger1->OnTriggerExit(*other->GetSceneObject().GetComponent<engine::CharacterMover>());
+    EXPECT_EQ(other->Lane(), Lane(s2, 1));
+    // A car of the first segment short of its trigger's middle keeps its lane too.
+    Cars::CarController* behind = Car(Lane(s1, 1), 30);
+    trigger1->OnTriggerExit(*behind->GetSceneObject().GetComponent<engine::CharacterMover>());
+    EXPECT_EQ(behind->Lane(), Lane(s1, 1));
+}
+
+TEST_F(SegmentHandoverTest, ASegmentRecycledAndPlacedAnewInOneFrameDoesNotHandOnTheCarsItLeftBehind) {
+    Cars::CarController* car = Car(Lane(s1, 0), 30);
+    world.engine.Physics().Step(0.02f);  // the car is inside the first trigger
+    const auto* tpl = &world.engine.Assets().Load<engine::Template>("road/segments/Segment3Lanes");
+    s1->Decommission(false);
+    Levels::Road* s3 = Pooling::PoolingExt::Pool<Levels::Road>(tpl, glm::vec3(0, 0, 199.8f));
+    ASSERT_EQ(s3, s1) << "the pool hands the same segment out again";
+    s3->Init(s2, nullptr, Generator::ColorIndexData{});
+    Levels::Road* s4 = Pooling::PoolingExt::Pool<Levels::Road>(tpl, glm::vec3(0, 0, 299.7f));
+    s4->Init(s3, nullptr, Generator::ColorIndexData{});
+    world.engine.Physics().Step(0.02f);  // the moved trigger reports the car's exit
+    for (Levels::Road* r : {s2, s3, s4})
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(Lane(r, i)->ObjectsOnLane().Contains(car->LaneHolder()->ActiveLink()));
+    EXPECT_EQ(Levels::ChainCheck::Roads({s2, s3, s4}), "");
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ TEST_F(CarGeneratorTest, ACandidateExactlyTheMinimumDistanceFromTheSpawnPointIsR
 
 TEST_F(CarGeneratorTest, ACandidateNearACarOrAnObstacleIsRejectedButOtherLayersDoNotCount) {
     Levels::Road* road = Segment(Data(0, 0), 1000);
-    for (auto* o : road->ObstacleSpawner()->SpawnedObstacles()) o->Decommission(false);  // an empty road
+    for (auto* o : road->ObstacleSpawner()->SpawnedObstacles()) o->gameObject().SetActive(false);  // an empty road
     std::vector<Spawning::CarSpawnBounds*> areas{PointArea({0, 0, 1050})};
     RandomCarGenerator::SpawnData data{road->Markup(), &areas, 1};
     auto box = [&](int layer, float z) -> engine::SceneObject& {

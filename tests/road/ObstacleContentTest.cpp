@@ -7,10 +7,13 @@
 #include "app/Game.h"
 #include "core/util/Masks.h"
 #include "engine/content/Template.h"
+#include "engine/scene/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Renderer.h"
+#include "player/CameraControl.h"
+#include "road/CarCleanupTrigger.h"
 #include "road/Road.h"
 #include "road/RoadLane.h"
 #include "road/RoadMarkup.h"
@@ -145,6 +148,20 @@ TEST(ObstacleContent, TheGameSceneAppliesTheLayersAndPublishesMasksThatMatchThem
     EXPECT_TRUE(Utility::Masks::Contains(Utility::Masks::CarPlusObstacle, 10));
     EXPECT_TRUE(Utility::Masks::Contains(Utility::Masks::CarPlusObstacle, 11));
     EXPECT_FALSE(Utility::Masks::Contains(Utility::Masks::CarPlusObstacle, 9));
+    // The traffic clean-up rides with the camera, on the road below it, level.
+    engine::Scene& scene = game.GetEngine().GetScene();
+    auto* cleanup = scene.FindObjectOfType<Spawning::CarCleanupTrigger>();
+    auto* camera = scene.FindObjectOfType<PlayerControl::CameraControl>();
+    ASSERT_NE(cleanup, nullptr);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(cleanup->GetTransform().Parent(), &camera->GetTransform());
+    const glm::vec3 at = cleanup->GetTransform().Position(), cam = camera->GetTransform().Position();
+    EXPECT_NEAR(at.x, cam.x, 1e-3);
+    EXPECT_NEAR(at.y, 0, 1e-3);
+    EXPECT_NEAR(at.z, cam.z, 1e-3);
+    EXPECT_NEAR(cleanup->GetTransform().Forward().z, 1, 1e-4);
+    EXPECT_NEAR(cleanup->GetTransform().Up().y, 1, 1e-4);
+    EXPECT_EQ(cleanup->GetSceneObject().Layer(), 13);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include "engine/log/Log.h"
 #include "flow/Hub.h"
 #include "player/CarData.h"
+#include "core/pooling/GenericPooler.h"
+#include "player/CarController.h"
+#include "player/Player.h"
 #include "road/SpawnPoint.h"
 #include "support/TestWorld.h"
 
@@ -86,13 +89,38 @@ TEST_F(SpawnPointTest, ResetLabelDistanceStartsOverAt800AndSetupSpawnCarSetsTheS
     EXPECT_EQ(sp->_spawnCarData, &car);
 }
 
-TEST_F(SpawnPointTest, WithoutThePlayerCharacterSpawningOnlyWarns) {
+TEST_F(SpawnPointTest, SpawningWithoutAStartCarLogsAndSpawnsNothing) {
     engine::LogCapture log;
     const auto spawned = Hub::PlayerSpawned.FireCount();
     Hub::SpawnPlayer.Fire();
     EXPECT_EQ(Hub::PlayerSpawned.FireCount(), spawned);
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+    EXPECT_EQ(sp->_player.Get(), nullptr);
+}
+
+TEST_F(SpawnPointTest, TheCharacterStartsOnItsCarAtTheSpawnPointAndASecondSpawnReplacesIt) {
+    world.Scene().CreateObject("Pooler").AddComponent<Pooling::GenericPooler>();
+    auto& assets = world.engine.Assets();
+    sp->_playerPrefab = &assets.Load<engine::Template>("player/Player");
+    Hub::SetupSpawnCar.Fire(&assets.Load<Data::CarData>("cars/sedan"));
+    std::vector<PlayerControl::Player*> spawned;
+    auto& listener = world.Scene().CreateObject("Listener");
+    Hub::PlayerSpawned.Subscribe([&](PlayerControl::Player* p) { spawned.push_back(p); }).AddTo(listener);
+    Hub::SpawnPlayer.Fire();
+    ASSERT_EQ(spawned.size(), 1u);
+    PlayerControl::Player* first = spawned[0];
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(sp->_player.Get(), first);
+    Cars::CarController* car = first->CarController();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->CarData(), &assets.Load<Data::CarData>("cars/sedan"));
+    EXPECT_EQ(car->Lane(), nullptr) << "the start car belongs to no lane";
+    EXPECT_FLOAT_EQ(car->Position().z, 12);
+    EXPECT_FALSE(first->HoldAttach);
+    Hub::SpawnPlayer.Fire();
+    ASSERT_EQ(spawned.size(), 2u);
+    EXPECT_FALSE(first->IsCommissioned() && spawned[1] != first) << "the old character went back to its pool";
+    EXPECT_EQ(sp->_player.Get(), spawned[1]);
 }
 
 }  // namespace

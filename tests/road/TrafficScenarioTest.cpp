@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/Game.h"
 #include "core/pooling/PoolingExt.h"
+#include "engine/content/ContentBuilder.h"
 #include "engine/log/Log.h"
+#include "engine/random/Random.h"
 #include "engine/scene/Scene.h"
 #include "flow/Hub.h"
 #include "player/CarController.h"
+#include "progression/PlayerProfile.h"
 #include "road/CarCleanupTrigger.h"
 #include "road/CarLink.h"
 #include "road/ChainCheck.h"
@@ -24,232 +26,174 @@
 #include "road/RoadLane.h"
 #include "road/RoadMarkup.h"
 #include "road/SpawnPoint.h"
-#include "engine/physics/CharacterMover.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "support/TestWorld.h"
 
-// The real game scene driven headless for three minutes of game time by an
-// observer moving along the road at a steady speed, standing in for the
-// player character: it publishes its position (PlayerPositionChanged), is
-// the cars' observer (CarController::SetObserverPosition) and carries the
-// traffic clean-up trigger 18 behind it, where the camera rig will (Part 4.6).
+// The game scene, headless, for three minutes of game time, with an observer
+// moving along the road at a steady speed in place of the player character:
+// each frame it publishes its position (PlayerPositionChanged, which drives
+// the road generator and the camera, and so the traffic clean-up trigger that
+// rides below the camera) and is the cars' observer
+// (CarController::SetObserverPosition). No character is spawned: nothing
+// fires SpawnPlayer without the main menu.
 namespace {
 
 using GM::Hub;
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr float kObserverSpeed = 18;       // units per second, a traffic car's pace
-constexpr float kCleanupOffset = -18;      // the camera's ground point behind the player
-constexpr int kMinutes = 3;
+constexpr float kObserverSpeed = 18;  // a traffic car's pace
+constexpr int kFrames = 3 * 60 * 60;
 
-struct Stats {
-    int frames = 0;
-    int segmentsPlaced = 0;
-    std::set<float> segmentsWithCars;      // origin z of each placement that got traffic
-    std::vector<float> segmentOrigins;     // origin z of every placement
+struct Traffic {
+    std::vector<float> placed;         // origin z of every segment placement, in order
+    std::vector<int> placedAtFrame;
+    std::set<float> placedWithCars;    // origins of the placements that got traffic
     int laneChanges = 0;
     float lowestCar = 1e9f;
-    float worstBehind = 0;                 // farthest a commissioned car lay behind the observer
-    int overlaps = 0;                      // frames x pairs of same-lane cars whose bodies overlap
-    int maxCommissioned = 0;
+    float worstBehind = 0;             // farthest any car in service lay behind the observer
+    int overlaps = 0;                  // frames x followers whose body reaches into the car ahead
+    int maxInService = 0;
+    float worstDepth = 0, fastestOverlap = 0;
     std::string firstChainFault;
-    std::map<std::string, size_t> totalsAt2Min, totalsAtEnd;
-    long long returnedBehind = 0;
+    size_t poolObjectsAt2Min = 0, poolObjectsAtEnd = 0, maxPoolObjectsLastMinute = 0;
 };
 
-std::map<std::string, size_t> PoolTotals() {
-    std::map<std::string, size_t> t;
-    for (const auto& s : Pooling::PoolingExt::Stats()) t[s.Template] = s.Total;
-    return t;
+size_t PoolObjects() {
+    size_t n = 0;
+    for (const auto& s : Pooling::PoolingExt::Stats()) n += s.Total;
+    return n;
 }
 
-TEST(TrafficScenario, ThreeMinutesOfTrafficAroundASteadyObserver) {
+// The body box of a car: CarBounds is the body box enlarged by 1.15.
+Levels::Bounds Body(const Cars::CarController& c) {
+    Levels::Bounds b = c.CarBounds();
+    b.extents *= 1 / 1.15f;
+    return b;
+}
+
+void Drive(unsigned seed, Traffic& t) {
     engine::LogCapture log;
-    App::Options o;
-    o.headless = true;
-    o.seed = 2;
-    o.contentDir = LR_SOURCE_DIR "/content";
-    o.dataDir = ::testing::TempDir() + "/laneraider-traffic";
-    App::Game game(o);
-    game.Load();
-    engine::Scene& scene = game.GetEngine().GetScene();
+    engine::Random::Seed(seed);
+    Profile::PlayerProfile::ResetForTests();
+    Profile::PlayerProfile::SetIsTutorialDone(true);
+    Tests::TestWorld world;
+    engine::LoadSceneFile(world.Scene(), world.engine.Assets(), world.engine.Assets().FilePath("scenes/game.scene"));
+    engine::Scene& scene = world.Scene();
     auto* roads = scene.FindObjectOfType<Generator::RandomRoadGenerator>();
     auto* gen = scene.FindObjectOfType<Generator::RandomCarGenerator>();
-    auto* cleanup = scene.FindObjectOfType<Spawning::CarCleanupTrigger>();
     auto* spawnPoint = scene.FindObjectOfType<Spawning::SpawnPoint>();
     ASSERT_NE(roads, nullptr);
     ASSERT_NE(gen, nullptr);
-    ASSERT_NE(cleanup, nullptr);
     ASSERT_NE(spawnPoint, nullptr);
+    ASSERT_NE(scene.FindObjectOfType<Spawning::CarCleanupTrigger>(), nullptr);
 
-    Stats st;
+    int frame = 0;
     auto& listener = scene.CreateObject("ScenarioListener");
     Hub::SpawnCars.Subscribe([&](Data::CarSpawnData d) {
-        ++st.segmentsPlaced;
-        st.segmentOrigins.push_back(d.RoadMarkup->GetRoad()->Position().z);
+        t.placed.push_back(d.RoadMarkup->GetRoad()->Position().z);
+        t.placedAtFrame.push_back(frame);
     }).AddTo(listener);
 
     glm::vec3 observer = spawnPoint->Position();
     auto publish = [&] {
-        Hub::PlayerPositionChanged.Fire(observer);
         Cars::CarController::SetObserverPosition(observer);
-        cleanup->GetTransform().SetPosition({observer.x, 0, observer.z + kCleanupOffset});
+        Hub::PlayerPositionChanged.Fire(observer);
     };
     publish();
-    game.RunFrame(kFrame);  // GameManager starts the level: the first segments and their traffic
-    Hub::PlayerSpawned.Fire(nullptr);
+    world.Frames(1);  // GameManager starts the level: the first segments and their traffic requests
+    Hub::PlayerSpawned.Fire(nullptr);  // the road generator and the camera start
 
     std::map<const Cars::CarController*, const Levels::RoadLane*> laneOf;
-    long long spawnedBefore = gen->CarsSpawned();
     std::vector<Cars::CarController*> cars;
-    std::vector<const Cars::CarController*> farCars;
-    const int total = kMinutes * 60 * 60;
-    for (int f = 0; f < total; ++f) {
+    long long seen = gen->CarsSpawned();
+    for (frame = 1; frame <= kFrames; ++frame) {
         observer.z += kObserverSpeed * static_cast<float>(kFrame);
-        if (getenv("LR_EXP")) {
-            cars.clear();
-            scene.FindObjectsOfType(cars);
-            for (Cars::CarController* c : cars)
-                if (c->IsCommissioned() && c->Lane() && c->Lane()->GetRoad()->Position().z - observer.z < -99.5f) c->Decommission(false);
-        }
         publish();
-        struct CarState { const void* lane; bool onLane; const void *ap, *an, *op, *on; float z; };
-        std::map<const Cars::CarController*, CarState> before;
-        if (getenv("LR_DEBUG_LOOP")) {
-            cars.clear();
-            scene.FindObjectsOfType(cars);
-            for (Cars::CarController* c : cars) {
-                auto* h = c->LaneHolder();
-                before[c] = {c->Lane(), h->OnLane(), h->m_ActiveLink->m_PrevLink, h->m_ActiveLink->m_NextLink, h->m_OldLink->m_PrevLink, h->m_OldLink->m_NextLink, c->Position().z};
-            }
-        }
-        game.RunFrame(kFrame);
-        ++st.frames;
-        if (getenv("LR_DEBUG_LOOP")) {
-            cars.clear();
-            scene.FindObjectsOfType(cars);
-            for (Cars::CarController* c : cars) {
-                auto* h = c->LaneHolder();
-                for (Levels::GenericLink* l : {static_cast<Levels::GenericLink*>(h->m_ActiveLink), static_cast<Levels::GenericLink*>(h->m_OldLink)})
-                    if (l->m_PrevLink == l || l->m_NextLink == l || (l->m_PrevLink && l->m_PrevLink == l->m_NextLink)) {
-                        const CarState& b = before[c];
-                        std::printf("LOOP f %d car %p %s %s link self/2-cycle. before: lane %p onlane %d z %.2f act(p %p n %p) old(p %p n %p); after: lane %p onlane %d z %.2f act %p(p %p n %p) old %p(p %p n %p) laneLeftOfBefore %d right %d\n",
-                            f, (void*)c, c->GetSceneObject().Name().c_str(), l == h->m_ActiveLink ? "active" : "old", b.lane, b.onLane, b.z, b.ap, b.an, b.op, b.on,
-                            (void*)c->Lane(), h->OnLane(), c->Position().z, (void*)h->m_ActiveLink, (void*)h->m_ActiveLink->m_PrevLink, (void*)h->m_ActiveLink->m_NextLink,
-                            (void*)h->m_OldLink, (void*)h->m_OldLink->m_PrevLink, (void*)h->m_OldLink->m_NextLink,
-                            b.lane && c->Lane() == static_cast<const Levels::RoadLane*>(b.lane)->LeftLane(), b.lane && c->Lane() == static_cast<const Levels::RoadLane*>(b.lane)->RightLane());
-                        goto dumped;
-                    }
-            }
-        dumped:;
-        }
+        world.Frames(1, kFrame);
 
-        // New traffic: which placement it went to.
-        for (long long n = gen->CarsSpawned(); spawnedBefore < n; ++spawnedBefore) {
-            Cars::CarController* c = gen->TrackedCar(gen->TrackedCarCount() - static_cast<size_t>(n - spawnedBefore));
-            if (c && c->Lane()) st.segmentsWithCars.insert(c->Lane()->GetRoad()->Position().z);
+        for (const long long n = gen->CarsSpawned(); seen < n; ++seen) {
+            const Cars::CarController* c = gen->TrackedCar(gen->TrackedCarCount() - static_cast<size_t>(n - seen));
+            if (c && c->Lane()) t.placedWithCars.insert(c->Lane()->GetRoad()->Position().z);
         }
-        if (st.firstChainFault.empty()) {
-            std::string e = Levels::ChainCheck::Roads(roads->SpawnedRoads());
-            if (!e.empty()) {
-                st.firstChainFault = "frame " + std::to_string(f) + ": " + e;
-                if (getenv("LR_DEBUG"))
-                    for (Levels::Road* r : roads->SpawnedRoads())
-                        for (int li = 0; li < r->Markup()->LaneCount(); ++li)
-                            for (const Levels::ILinkable* ob : (*r->Markup())[li]->ObjectsOnLane()) {
-                                const Levels::ILinkable* l = ob;
-                                size_t n = 0;
-                                while (l && n < 200) { l = l->PrevLink(); ++n; }
-                                if (n < 200) continue;
-                                std::printf("loop from road z %.1f lane %d obj z %.1f\n", r->Position().z, li, ob->Position().z);
-                                l = ob;
-                                for (int k = 0; k < 12 && l; ++k, l = l->PrevLink()) {
-                                    auto* gl = dynamic_cast<const Levels::GenericLink*>(l);
-                                    auto* cl = gl ? const_cast<Levels::GenericLink*>(gl)->AsCarLink() : nullptr;
-                                    std::printf("  %p %s z %.1f x %.1f car lane road z %.1f\n", (const void*)l,
-                                                l->IsObstacle() ? "obstacle" : (cl ? cl->m_LinkId.c_str() : "?"), l->Position().z,
-                                                l->Position().x, cl && cl->Current() && cl->Current()->Lane() ? cl->Current()->Lane()->GetRoad()->Position().z : -1.0f);
-                                }
-                                goto done;
-                            }
-            done:;
-            }
+        if (t.firstChainFault.empty()) {
+            const std::string e = Levels::ChainCheck::Roads(roads->SpawnedRoads());
+            if (!e.empty()) t.firstChainFault = "frame " + std::to_string(frame) + ": " + e;
         }
         cars.clear();
         scene.FindObjectsOfType(cars);
-        int commissioned = 0;
+        int inService = 0;
         for (Cars::CarController* c : cars) {
             if (!c->IsCommissioned()) continue;
-            ++commissioned;
+            ++inService;
             const glm::vec3 p = c->Position();
-            st.lowestCar = std::min(st.lowestCar, p.y);
-            st.worstBehind = std::max(st.worstBehind, observer.z - p.z);
+            t.lowestCar = std::min(t.lowestCar, p.y);
+            t.worstBehind = std::max(t.worstBehind, observer.z - p.z);
             const Levels::RoadLane* lane = c->Lane();
-            if (getenv("LR_DEBUG") && lane && lane->GetDistanceTo(p) > 3 && !std::count(farCars.begin(), farCars.end(), c) && (farCars.push_back(c), true))
-                std::printf("f %d car %p %s z %.1f far from its lane (%.1f) onlane %d inLaneSet %d\n", f, (void*)c, c->GetSceneObject().Name().c_str(), p.z,
-                            lane->GetDistanceTo(p), c->LaneHolder()->OnLane(), lane->ObjectsOnLane().Contains(c->LaneHolder()->ActiveLink()));
-            auto it = laneOf.find(c);
-            if (it != laneOf.end() && it->second && lane && lane != it->second &&
-                (lane == it->second->LeftLane() || lane == it->second->RightLane()))
-                ++st.laneChanges;
+            const auto it = laneOf.find(c);
+            if (it != laneOf.end() && it->second && lane && (lane == it->second->LeftLane() || lane == it->second->RightLane()))
+                ++t.laneChanges;
             laneOf[c] = lane;
-            // Bodies of a car and the car it follows in its lane chain never overlap.
-            Levels::GenericLink* nextLink = c->LaneHolder()->ActiveLink()->m_NextLink;
-            if (Levels::CarLink* next = nextLink ? nextLink->AsCarLink() : nullptr) {
-                const Cars::CarController* ahead = next->Current();
-                if (ahead && ahead->IsCommissioned()) {
-                    Levels::Bounds a = c->CarBounds(), b = ahead->CarBounds();
-                    a.extents *= 1 / 1.15f;  // CarBounds is the body box enlarged by 1.15
-                    b.extents *= 1 / 1.15f;
-                    if (a.Intersects(b) && p.z > observer.z && c->LaneHolder()->OnLane() && ahead->LaneHolder()->OnLane()) {
-                        if (getenv("LR_DEBUG_OV") && st.overlaps < 40)
-                            std::printf("ov f %d obs %.0f %s z %.2f x %.2f inst %.2f onlane %d | ahead %s z %.2f x %.2f inst %.2f onlane %d dist %.2f\n", f, observer.z,
-                                c->GetSceneObject().Name().c_str(), p.z, p.x, c->InstantSpeed(), c->LaneHolder()->OnLane(),
-                                ahead->GetSceneObject().Name().c_str(), ahead->Position().z, ahead->Position().x, ahead->InstantSpeed(), ahead->LaneHolder()->OnLane(), c->LaneHolder()->GetDistanceToNext());
-                        ++st.overlaps;
-                    }
+            // A car settled on its lane never reaches into the settled car it follows.
+            Levels::GenericLink* next = c->LaneHolder()->ActiveLink()->m_NextLink;
+            const Levels::CarLink* ahead = next ? next->AsCarLink() : nullptr;
+            const Cars::CarController* front = ahead ? ahead->Current() : nullptr;
+            const glm::vec3 toFront = front ? front->Position() - observer : glm::vec3(0);
+            if (front && front->IsCommissioned() && c->LaneHolder()->OnLane() && front->LaneHolder()->OnLane() &&
+                glm::dot(toFront, toFront) <= Cars::CarController::ActivityRadiusSqr &&
+                Body(*c).Intersects(Body(*front))) {
+                ++t.overlaps;
+                {
+                    const Levels::Bounds a = Body(*c), b = Body(*front);
+                    const float depth = a.extents.z + b.extents.z - std::abs(a.center.z - b.center.z);
+                    const float is = c->InstantSpeed();
+                    const float hs = is > 96.04f ? std::sqrt(is * is - 96.04f * 96.04f) : 0.0f;
+                    t.worstDepth = std::max(t.worstDepth, depth);
+                    t.fastestOverlap = std::max(t.fastestOverlap, hs);
                 }
             }
         }
-        for (auto it = laneOf.begin(); it != laneOf.end();)
-            it = it->first->IsCommissioned() ? std::next(it) : laneOf.erase(it);
-        st.maxCommissioned = std::max(st.maxCommissioned, commissioned);
-        if (getenv("LR_LAG")) {
-            static std::set<const Cars::CarController*> seen;
-            for (Cars::CarController* c : cars) {
-                if (!c->IsCommissioned() || !c->Lane()) continue;
-                const float end = c->Lane()->GetRoad()->Position().z + 100;
-                const float z = c->Position().z;
-                if (z > end - 4 && z < end + 8 && f > 2000 && f < 2060 && c->GetSceneObject().Name() == "Pickup") {
-                    engine::Collider* hits[8];
-                    auto* mover = c->GetSceneObject().GetComponent<engine::CharacterMover>();
-                    const engine::Bounds mb = mover->bounds();
-                    int n = game.GetEngine().Physics().OverlapBox(mb.center, mb.extents, glm::quat(1,0,0,0), hits, 8, 1u << 13, engine::QueryTriggerInteraction::Collide);
-                    std::printf("LAGTRACE x %.2f f %d z %.2f mover z %.2f..%.2f inworld %d enabled %d triggers:", c->Position().x, f, z, mb.Min().z, mb.Max().z, mover->IsInWorld(), mover->Enabled());
-                    for (int k = 0; k < n; ++k) std::printf(" %s@%.1f", hits[k]->GetSceneObject().Name().c_str(), hits[k]->bounds().Min().z);
-                    std::printf("\n");
-                }
-                if (z > end + 3 && seen.insert(c).second) std::printf("LAG f %d car %lu %s z %.2f lane road %.1f\n", f, (unsigned long)(uintptr_t)c, c->GetSceneObject().Name().c_str(), z, end - 100);
-            }
-        }
-        if (getenv("LR_DEBUG") && f % 600 == 599)
-            for (Cars::CarController* c : cars)
-                if (c->IsCommissioned() && observer.z - c->Position().z > 60)
-                    std::printf("f %d obs %.0f car %s z %.1f x %.1f inside %d lane %p speed %.1f inst %.2f\n", f, observer.z,
-                                c->GetSceneObject().Name().c_str(), c->Position().z, c->Position().x, cleanup->IsInside(c),
-                                (void*)c->Lane(), c->CarSpeed(), c->InstantSpeed());
-        if (f == 2 * 60 * 60) st.totalsAt2Min = PoolTotals();
+        std::erase_if(laneOf, [](const auto& kv) { return !kv.first->IsCommissioned(); });
+        t.maxInService = std::max(t.maxInService, inService);
+        if (frame == 2 * 60 * 60) t.poolObjectsAt2Min = PoolObjects();
+        if (frame > 2 * 60 * 60) t.maxPoolObjectsLastMinute = std::max(t.maxPoolObjectsLastMinute, PoolObjects());
     }
-    st.totalsAtEnd = PoolTotals();
-
-    std::printf("frames %d, observer z %.0f, segments placed %d, with cars %zu, lane changes %d, lowest car %.3f, "
-                "worst behind %.1f, overlaps %d, max commissioned %d, cars spawned %lld\n",
-                st.frames, observer.z, st.segmentsPlaced, st.segmentsWithCars.size(), st.laneChanges, st.lowestCar,
-                st.worstBehind, st.overlaps, st.maxCommissioned, gen->CarsSpawned());
-    for (const auto& [k, v] : st.totalsAtEnd)
-        std::printf("  pool %s: %zu (at 2 min %zu)\n", k.c_str(), v, st.totalsAt2Min[k]);
-
-    EXPECT_EQ(st.firstChainFault, "");
+    t.poolObjectsAtEnd = PoolObjects();
+    std::printf("seed %u: observer at z %.0f, %zu placements (%zu with traffic), %lld cars, at most %d in service, "
+                "%d lane changes, lowest car %.3f, worst behind %.1f, %d overlaps (deepest %.2f, fastest %.2f), pool objects %zu at 2 min, %zu at 3\n",
+                seed, observer.z, t.placed.size(), t.placedWithCars.size(), gen->CarsSpawned(), t.maxInService,
+                t.laneChanges, t.lowestCar, t.worstBehind, t.overlaps, t.worstDepth, t.fastestOverlap, t.poolObjectsAt2Min, t.poolObjectsAtEnd);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    Cars::CarController::SetObserverPosition({0, 0, 0});
 }
+
+class TrafficScenario : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(TrafficScenario, ThreeMinutesOfTrafficAroundASteadyObserver) {
+    Traffic t;
+    Drive(GetParam(), t);
+    // 3240 units of road: a new segment every 99.9.
+    EXPECT_GE(t.placed.size(), 33u);
+    for (size_t i = 0; i < t.placed.size(); ++i) {
+        if (t.placedAtFrame[i] >= kFrames - 60) continue;  // its request may still be waiting
+        EXPECT_TRUE(t.placedWithCars.count(t.placed[i])) << "no traffic on the segment placed at " << t.placed[i];
+    }
+    // Cars keep their distance: a follower that closes in on a car standing
+    // ahead may at most touch it, crawling (behind a stopped car
+    // that is still in service a car crawls at its slowdown speed, and the
+    // move vector changes by a bounded amount per step).
+    EXPECT_LT(t.worstDepth, 1.0f) << t.overlaps << " frames with a follower inside the car ahead";
+    EXPECT_LT(t.fastestOverlap, 3.0f);
+    EXPECT_GE(t.laneChanges, 20);
+    EXPECT_GE(t.lowestCar, 0.8f - 1e-4f);
+    // The clean-up point rides 18 behind the observer and takes cars 25 and
+    // more behind it, a few at a time, at most a second apart.
+    EXPECT_LT(t.worstBehind, 100.0f) << "traffic behind is returned";
+    EXPECT_GT(t.maxInService, 20);
+    EXPECT_LE(t.maxPoolObjectsLastMinute, t.poolObjectsAt2Min + t.poolObjectsAt2Min / 20)
+        << "pools stop growing once every car model is on the road";
+    EXPECT_EQ(t.firstChainFault, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TrafficScenario, ::testing::Values(1u, 2u, 3u));
 
 }  // namespace
