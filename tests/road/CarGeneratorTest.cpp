@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -75,7 +76,10 @@ protected:
         farCar->_spawnAtDistance = 500;
         auto* list = static_cast<Data::CarDataList*>(&assets.Add("test/cars/List", std::make_unique<Data::CarDataList>()));
         list->_allCars = {nearCar, farCar};
-        const std::string file = ::testing::TempDir() + "/cars.scene.json";
+        // One file per test and process: ctest runs tests in parallel.
+        const std::string file = ::testing::TempDir() + "/cars-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                                 std::to_string(::getpid()) + ".scene.json";
         std::ofstream(file) << kScene;
         engine::LoadSceneFile(world.Scene(), assets, file);
         gen = world.Scene().FindObjectOfType<RandomCarGenerator>();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "core/pooling/PoolingExt.h"
@@ -34,7 +36,10 @@ protected:
     void Load(bool tutorialDone) {
         Profile::PlayerProfile::ResetForTests();
         Profile::PlayerProfile::SetIsTutorialDone(tutorialDone);
-        const std::string file = ::testing::TempDir() + "/road.scene.json";
+        // One file per test and process: ctest runs tests in parallel.
+        const std::string file = ::testing::TempDir() + "/road-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                                 std::to_string(::getpid()) + ".scene.json";
         std::ofstream(file) << kScene;
         engine::LoadSceneFile(world.Scene(), world.engine.Assets(), file);
         gen = world.Scene().FindObjectOfType<RandomRoadGenerator>();
