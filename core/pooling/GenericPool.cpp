@@ -19,7 +19,7 @@ engine::SceneObject& InstanceRoot(IGenericPoolElement& element, const engine::Tr
 }  // namespace
 
 GenericPool::GenericPool(const engine::Template* prefab, engine::Transform* parent, int id)
-    : Parent(parent), Prefab(prefab), id_(id) {}
+    : Parent(parent), Prefab(prefab), PrefabName(prefab ? prefab->Name() : std::string("(none)")), id_(id) {}
 
 IGenericPoolElement* GenericPool::PoolFirst() {
     if (AvailableElements.Empty()) return nullptr;
@@ -81,7 +81,7 @@ void GenericPool::ForceDecommissionAll() {
 
 PoolStats GenericPool::Stats(bool isAuto) const {
     PoolStats s;
-    s.Template = Prefab ? Prefab->Name() : std::string("(none)");
+    s.Template = PrefabName;
     s.Auto = isAuto;
     s.Total = GetTotalObjectCount();
     s.InUse = InUseElements.Size();

@@ -36,6 +36,9 @@ public:
     // The holder object's transform: available elements hang under it.
     engine::Ref<engine::Transform> Parent;
     const engine::Template* Prefab;
+    // The template's name, kept so reports need not reach a template that
+    // may already be gone at shutdown.
+    std::string PrefabName;
     engine::PtrSet<IGenericPoolElement> InUseElements;
     engine::PtrSet<IGenericPoolElement> AvailableElements;
 
