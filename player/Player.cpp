@@ -188,6 +188,7 @@ void Player::Decommission(bool bForce) {
     if (!IsCommissioned()) return;
     StopAllRoutines();
     _attachCoroutine = {};
+    SetHook(false);
     DropAttachment();
     GenericPoolElement::Decommission(bForce);
 }
@@ -215,7 +216,6 @@ void Player::OnInputTapAndHold() {
     SetTrail(false);
     SetHook(false);
 }
-
 
 // ---- per frame -------------------------------------------------------------------------
 

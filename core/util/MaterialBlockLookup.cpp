@@ -33,9 +33,13 @@ State& S() {
 
 RendererBlock& BlockOf(engine::Renderer* r) {
     auto& slot = S().lookup[r];
-    // A new renderer at the address of a destroyed one starts afresh.
-    if (!slot || slot->renderer.Get() != r) {
+    if (!slot) {
         slot = std::make_unique<RendererBlock>();
+        slot->renderer = r;
+    } else if (slot->renderer.Get() != r) {
+        // A new renderer at the address of a destroyed one starts afresh; the
+        // block is reset in place because the insert queue may still hold it.
+        slot->block.Clear();
         slot->renderer = r;
     }
     return *slot;

@@ -8,6 +8,7 @@
 
 #include "app/Game.h"
 #include "core/pooling/PoolingExt.h"
+#include "core/util/MaterialBlockLookup.h"
 #include "engine/physics/Rigidbody.h"
 #include "player/PlayerTestWorld.h"
 #include "support/AllocationCounter.h"
@@ -134,6 +135,7 @@ TEST(PlayerScenario, TheBotPlaysRunsOfTheRealGameFromTheSpawnToThePool) {
     o.contentDir = LR_SOURCE_DIR "/content";
     o.dataDir = ::testing::TempDir() + "/laneraider-player-scenario";
     std::filesystem::remove_all(o.dataDir);
+    Utility::MaterialBlockLookup::ResetForTests();
     App::Game game(o);
     game.Load();
 
@@ -170,6 +172,7 @@ TEST(PlayerScenario, TheBotPlaysRunsOfTheRealGameFromTheSpawnToThePool) {
         }
     }
     std::filesystem::remove_all(o.dataDir);
+    Utility::MaterialBlockLookup::ResetForTests();
 }
 
 }  // namespace

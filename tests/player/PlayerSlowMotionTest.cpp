@@ -82,8 +82,6 @@ TEST_F(PlayerSlowMotionTest, SlowedTheCharacterHangsAndATouchEndsItOnTheNextFram
 }
 
 TEST_F(PlayerSlowMotionTest, WithoutATouchTheAllowanceRunsOutAfterAFifthOfAGameSecondAndStaysSpent) {
-    // Known fault, open: in this layout the target is lost on the frame after the jump.
-    GTEST_SKIP() << "the far target is not held on the frame after the jump";
     // Far ahead but inside the search area from the jump on, so the whole
     // allowance of a jump is spent on it.
     Cars::CarController* car = w.Car(1, 0, 0);

@@ -10,6 +10,7 @@
 
 #include "core/util/ComponentLookup.h"
 #include "core/util/Masks.h"
+#include "core/util/MaterialBlockLookup.h"
 #include "engine/input/DynamicJoystick.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
@@ -83,6 +84,9 @@ struct PlayerTestWorld {
         Profile::PlayerProfile::ResetForTests();
         Profile::PlayerProfile::SetIsTutorialDone(true);
         Utility::ComponentLookup::ClearCache();
+        // Highlights queue colour blocks that only a ticking game hands on;
+        // none may outlive this world's renderers.
+        Utility::MaterialBlockLookup::ResetForTests();
         engine::Random::Seed(7);
         Utility::Masks::Car = 1024;
         Utility::Masks::CarPlusObstacle = 3072;
@@ -113,6 +117,7 @@ struct PlayerTestWorld {
         engine().GetClock().SetFixedDeltaTime(0.02f);
         Cars::CarController::SetObserverPosition(glm::vec3(0.0f));
         Profile::PlayerProfile::ResetForTests();
+        Utility::MaterialBlockLookup::ResetForTests();
     }
 
     engine::Engine& engine() { return road.world.engine; }
