@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# build.sh DIR [cmake options...]: configure (once) and build the project into DIR.
+# build.sh DIR [cmake options...]: configure (once) and build the project into DIR
+# (LR_JOBS sets the parallel jobs; all cores by default).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dir=$1; shift
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 fi
-cmake --build "$dir" --parallel "$(nproc)"
+cmake --build "$dir" --parallel "${LR_JOBS:-$(nproc)}"
