@@ -16,7 +16,9 @@ using UpdateSys::UpdateSystem;
 LR_REGISTER_TYPE(engine::TypeRegistry::Component<VFXSystem>("VFXSystem").Field("_data", &VFXSystem::_data));
 
 namespace {
-constexpr size_t kInitialQueueRoom = 32;
+// Room for the effects of a busy run (a fall raises a few dozen clouds at
+// once), so the queue never grows during play.
+constexpr size_t kInitialQueueRoom = 128;
 }
 
 void VFXSystem::Awake() {

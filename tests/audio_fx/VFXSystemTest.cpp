@@ -8,6 +8,7 @@
 #include "core/update/UpdateSystem.h"
 #include "engine/render/ParticleSystem.h"
 #include "flow/Hub.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -129,6 +130,32 @@ TEST(VFXSystem, AtGameOverNoEffectOfTheRunIsLeftAndTheQueueIsEmpty) {
         Hub::SpawnExplosion.Fire({0, 0, 40});
         EXPECT_EQ(v.w.autoPooler->GetTotalObjectCount(v.Data().ExplosionVFX()), 1);
     }
+}
+
+TEST(VFXSystem, SpawningPlayingAndReturningWarmEffectsAllocatesNothing) {
+    VFXWorld v;
+    auto oneRun = [&] {
+        Hub::PlayerSpawned.Fire(nullptr);
+        Hub::SpawnHitACarParticle.Fire({0, 1, 10});
+        Hub::SpawnExplosion.Fire({2, 1, 30});
+        Hub::SpawnExplosion.Fire({-2, 1, 31});
+        Hub::SpawnFlyingAwayCube.Fire({0, 0, 40});
+        v.w.Frames(30);
+        for (int i = 0; i < 4; ++i) Hub::SpawnCloudParticle.Fire({0, 1, 50});
+        v.w.Frames(60 * 6);  // the finished ones go back through the auto pooler
+        Hub::SpawnCloudParticle.Fire({0, 1, 60});
+        v.w.Frames(10);
+        Hub::GameOver.Fire();
+        v.w.Frames(2);
+    };
+    oneRun();  // makes the effects and grows every list once
+    long allocations;
+    {
+        Tests::AllocationCounter counter;
+        oneRun();
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0);
 }
 
 // Templates made in code: "Endless" never finishes until stopped; "Triple"
