@@ -19,7 +19,10 @@ namespace {
 constexpr float kLaneWidth = 4.0f;
 constexpr float kLookAhead = 60.0f;    // how far ahead the bot looks along its lane
 constexpr float kJumpReach = 20.0f;    // a car this far ahead may be reached by a jump
-constexpr float kCrashNear = 14.0f;    // something this close in the path ends the ride
+constexpr float kJumpMin = 5.0f;       // ... and this near (centre to centre)
+constexpr float kJumpIdeal = 12.0f;    // where a jump lands best, ahead of the car
+constexpr float kSideReach = 5.0f;     // and at most this far to the side
+constexpr float kCrashNear = 18.0f;    // something this close in the path ends the ride
 const glm::vec2 kFinger{270, 700};     // where the bot's finger rests on a 540 x 960 screen
 
 }  // namespace
@@ -90,11 +93,20 @@ Bot::Ahead Bot::Look(const Cars::CarController& car) const {
     const int n = engine_.Physics().OverlapBox(p + glm::vec3(0, 0, kJumpReach * 0.5f + 8),
                                                {kLaneWidth * 2.5f, 2.0f, kJumpReach * 0.5f}, glm::quat(1, 0, 0, 0),
                                                buffer_, 32, Utility::Masks::Car, engine::QueryTriggerInteraction::Ignore);
+    float bestScore = 1e9f;
     for (int i = 0; i < n; ++i) {
         auto* other = Utility::ComponentLookup::GetPhysRef<Cars::CarController>(*buffer_[i]);
         if (!other || other == &car || other->AttachedPlayerPreviously || !other->IsCommissioned()) continue;
+        // The character looks for cars around a point ahead of itself, within
+        // its search radius: a car far to the side or too far ahead is missed.
+        const glm::vec3 d = other->Position() - p;
+        if (std::abs(d.x) > kSideReach || d.z < kJumpMin || d.z > kJumpMin + kJumpReach) continue;
         const bool locked = other->CarData() && !other->CarData()->IsUnlocked();
-        if (!a.better || (locked && a.better->CarData() && a.better->CarData()->IsUnlocked())) a.better = other;
+        const float score = std::abs(d.z - kJumpIdeal) + std::abs(d.x) - (locked ? 10.0f : 0.0f);
+        if (score < bestScore) {
+            bestScore = score;
+            a.better = other;
+        }
     }
     return a;
 }

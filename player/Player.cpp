@@ -1,4 +1,5 @@
 #include "player/Player.h"
+#include "road/obstacle/GameOver.h"
 
 #include <algorithm>
 #include <limits>
@@ -435,7 +436,23 @@ void Player::OnSystemFixedUpdate(float deltaTime) {
     if (p.y < kMinHeight) {
         p.y = kMinHeight;
         _transform->SetPosition(p);
+        if (!AttachedToCar && !_hasDied && !_animRgbInterpolation && !Obstacle::GameOver::RunEnding()) ReportFloorContact(p);
+    } else {
+        _stepsOnFloor = 0;
     }
+}
+
+// A free character that the height floor keeps holding up is on the road. The
+// ground reports that contact itself; should the physics miss it (a body that
+// went through the ground between two steps), the run would never end, so
+// after a short while the ground below is told here.
+void Player::ReportFloorContact(const glm::vec3& p) {
+    if (++_stepsOnFloor < kFloorStepsBeforeContact) return;
+    _stepsOnFloor = 0;
+    const auto hit = Physics().Raycast(p + glm::vec3(0.0f, kFloorProbeHeight, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f),
+                                       kFloorProbeHeight * 2.0f, _groundMask);
+    if (!hit || !hit->collider) return;
+    if (auto* ground = hit->collider->GetSceneObject().GetComponent<Obstacle::GameOver>()) ground->ReportPlayerContact();
 }
 
 void Player::StopBody(float deltaTime) {

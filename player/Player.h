@@ -37,6 +37,8 @@ class Player final : public Pooling::GenericPoolElement, public UpdateSys::IFixe
 public:
     static constexpr int kBufferSize = 16;       // colliders one target search considers
     static constexpr float kMinHeight = 0.8f;    // the character never goes below this height
+    static constexpr int kFloorStepsBeforeContact = 25;  // half a second of steps held up by the floor
+    static constexpr float kFloorProbeHeight = 5.0f;
     static constexpr float kSlowMotionLead = 15;  // a target this far ahead of the jump point slows time
 
     // ---- "Force" ----
@@ -155,6 +157,7 @@ private:
     void PublishPosition();
 
     engine::Routine AttachToJumpTarget();
+    void ReportFloorContact(const glm::vec3& p);
     engine::Routine ParticleCloudVFX();
 
     void OnInputUnTap();
@@ -189,6 +192,7 @@ private:
 
     float _slowMoTime = 0.2f;
     int _holdCounter = 0;
+    int _stepsOnFloor = 0;  // physics steps in a row a free character was held up by the height floor
     glm::vec3 _initialStopVelocity{0.0f};
     double _rgbInterpolationStart = 0;
     bool _animRgbInterpolation = false;

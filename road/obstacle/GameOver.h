@@ -32,6 +32,9 @@ public:
     bool IsCountingDown() const { return m_CountingDown; }
     // Whether a run's countdown is under way on any ground.
     static bool RunEnding() { return s_Watchers > 0; }
+    // The character is on this ground though the physics reported no contact
+    // (see Player's height floor): the same as a contact.
+    void ReportPlayerContact() { OnPlayerContact(); }
 
 protected:
     void OnDisable() override;
