@@ -7,7 +7,9 @@
 #include "core/update/UpdateSystem.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Rigidbody.h"
+#include "flow/GameManager.h"
 #include "player/PlayerTestWorld.h"
+#include "road/obstacle/GameOver.h"
 
 namespace {
 
@@ -149,6 +151,26 @@ TEST_F(PlayerStopTest, ABounceRestartsTheStopAndRaisesASecondSetOfClouds) {
     EXPECT_EQ(w.log.clouds.size(), 8u);
     ASSERT_GT(w.FramesUntil([&] { return !p->IsStopping(); }, 200, kFrame), 0);
     EXPECT_GE(w.engine().GetClock().FixedTime() - w.log.hitTime, p->_rigidbodyAnimStopDuration - 1e-6);
+}
+
+TEST_F(PlayerFallTest, ACharacterHeldUpByTheFloorWithNoContactReportedStillEndsTheRun) {
+    GM::GameManager::GameOverDelay = 0.5f;  // this fixture's runs otherwise end only much later
+    car = w.Car(1, 0, 15);
+    p = w.Spawn(car);
+    // The physics misses the road contact (as when a fast body passes through
+    // the ground between two steps).
+    w.engine().Physics().IgnoreCollision(*p->_mainCollider, *w.groundBox);
+    w.Press();
+    w.Frames(1, kFrame);
+    w.Release();
+    ASSERT_GT(w.FramesUntil([&] { return p->GetTransform().Position().y <= Player::kMinHeight + 1e-4f; }, 300, kFrame), 0);
+    EXPECT_EQ(w.log.hitGround, 0);
+    const int frames = w.FramesUntil([&] { return w.log.hitGround > 0; }, 120, kFrame);
+    ASSERT_GT(frames, 0) << "the ground below hears of the contact";
+    EXPECT_LE(frames, 2 * Player::kFloorStepsBeforeContact);
+    EXPECT_TRUE(Obstacle::GameOver::RunEnding());
+    EXPECT_GT(w.FramesUntil([&] { return w.log.gameOver > 0; }, 60, kFrame), 0) << "and the run ends";
+    EXPECT_EQ(w.log.hitGround, 1) << "once: the countdown under way, the floor reports nothing more";
 }
 
 TEST_F(PlayerFallTest, GameOverReturnsACommissionedCharacterToItsPoolAndOnlyMarksAPooledOne) {
