@@ -47,6 +47,7 @@ nlohmann::json ProfileJson(const Profile::PlayerData& d) {
 Game::Game(const Options& options) : options_(options) {
     engine::Random::Seed(options_.seed);
     engine_ = std::make_unique<engine::Engine>(options_.contentDir);
+    render_ = std::make_unique<engine::RenderPipeline>(*engine_, nullDevice_);
     UpdateSys::UpdateSystem::ResetForTests();
     UpdateSys::UpdateSystem::Init(*engine_);
     engine::Application::SetPersistentDataPath(options_.dataDir);
@@ -59,6 +60,7 @@ Game::Game(const Options& options) : options_(options) {
 Game::~Game() {
     bot_.reset();
     runDriver_.reset();
+    render_.reset();
     engine_.reset();
     UpdateSys::UpdateSystem::ResetForTests();
 }
@@ -69,6 +71,13 @@ void Game::Load() {
     runDriver_ = std::make_unique<RunDriver>();
     runDriver_->SetDistanceMeasure([this] { return CameraDistance(); });
     if (options_.bot) bot_ = std::make_unique<Bot>(*engine_, options_.seed);
+}
+
+void Game::UseRenderDevice(engine::RenderDevice* device) {
+    const int w = render_->ViewportWidth(), h = render_->ViewportHeight();
+    render_.reset();
+    render_ = std::make_unique<engine::RenderPipeline>(*engine_, device ? *device : nullDevice_);
+    render_->SetViewport(w, h);
 }
 
 void Game::Quit() { engine::Application::NotifyQuit(); }
