@@ -26,47 +26,58 @@ using SteadyClock = std::chrono::steady_clock;
 const SteadyClock::time_point g_start = SteadyClock::now();
 double SecondsSinceStart() { return std::chrono::duration<double>(SteadyClock::now() - g_start).count(); }
 
-// The windowed loop: real frame times, the target frame rate and vertical
-// synchronisation the game sets, the window's events as input. Returns the
-// exit code.
-int RunWindowed(App::Game& game, const App::Options& options) {
+// The window and its GL device, made before the game loads so that a
+// machine without a display is told how to run at once.
+struct Windowed {
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::GLRenderDevice> device;
+};
+
+int OpenWindow(const App::Options& options, Windowed& out) {
     engine::Window::Settings settings;
     settings.width = options.width;
     settings.height = options.height;
     settings.fullscreen = options.fullscreen;
     std::string error;
-    auto window = engine::Window::Create(settings, error);
-    if (!window) {
+    out.window = engine::Window::Create(settings, error);
+    if (!out.window) {
         std::cerr << "laneraider: " << error << "\n"
-                  << "laneraider: no display to draw on. Run it under a virtual display:\n"
+                  << "laneraider: there is no display to open the window on. Run it under a virtual display:\n"
                   << "    xvfb-run -a ./play ...\n"
                   << "or without a window:\n"
                   << "    ./play --headless --bot --runs 5\n";
         return 3;
     }
-    std::unique_ptr<engine::GLRenderDevice> device;
     try {
-        device = std::make_unique<engine::GLRenderDevice>();
+        out.device = std::make_unique<engine::GLRenderDevice>();
     } catch (const std::exception& e) {
         std::cerr << "laneraider: " << e.what() << "\n";
         return 3;
     }
+    return 0;
+}
+
+// The windowed loop: real frame times, the target frame rate and vertical
+// synchronisation the game sets, the window's events as input. Returns the
+// exit code.
+int RunWindowed(App::Game& game, const App::Options& options, Windowed& w) {
+    engine::Window& window = *w.window;
+    engine::GLRenderDevice& device = *w.device;
     engine::Log::Info("Window: " + engine::GLRenderDevice::Describe());
-    game.UseRenderDevice(device.get());
+    game.UseRenderDevice(&device);
     engine::Engine& engine = game.GetEngine();
     engine.SetRealClock(&SecondsSinceStart);
+    std::string error;
 
     double last = SecondsSinceStart();
     int code = 0;
-    bool open = true;
-    while (open && !g_stop && !game.Finished()) {
-        open = window->PollEvents(engine.GetInput());
-        if (!open) break;
-        const glm::ivec2 size = window->DrawableSize();
+    while (!g_stop && !game.Finished()) {
+        if (!window.PollEvents(engine.GetInput())) break;  // closed: quit cleanly
+        const glm::ivec2 size = window.DrawableSize();
         game.Render().SetViewport(size.x, size.y);
-        device->SetViewport(size.x, size.y);
+        device.SetViewport(size.x, size.y);
         const engine::Clock& clock = engine.GetClock();
-        window->SetSwapInterval(clock.VSyncCount());
+        window.SetSwapInterval(clock.VSyncCount());
 
         const double now = SecondsSinceStart();
         // A screenshot run steps like the headless game, so frame N shows the same moment every time.
@@ -75,22 +86,22 @@ int RunWindowed(App::Game& game, const App::Options& options) {
         game.RunFrame(dt);
         if (!options.screenshotFile.empty() && game.Frames() >= options.atFrame) {
             std::vector<uint8_t> pixels;
-            int w = 0, h = 0;
-            device->ReadPixels(pixels, w, h);
-            if (!engine::WritePng(options.screenshotFile, pixels, w, h, error)) {
+            int width = 0, height = 0;
+            device.ReadPixels(pixels, width, height);
+            if (!engine::WritePng(options.screenshotFile, pixels, width, height, error)) {
                 std::cerr << "laneraider: " << error << "\n";
                 code = 2;
             } else {
-                std::cout << "wrote frame " << game.Frames() << " (" << w << "x" << h << ") to " << options.screenshotFile << "\n";
+                std::cout << "wrote frame " << game.Frames() << " (" << width << "x" << height << ") to "
+                          << options.screenshotFile << "\n";
             }
             break;
         }
-        window->SwapBuffers();
+        window.SwapBuffers();
         // Without vertical synchronisation the loop holds the target frame rate itself.
         const int fps = clock.TargetFrameRate();
         if (options.screenshotFile.empty() && clock.VSyncCount() == 0 && fps > 0) {
-            const double next = now + 1.0 / fps;
-            const double wait = next - SecondsSinceStart();
+            const double wait = now + 1.0 / fps - SecondsSinceStart();
             if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
     }
@@ -116,12 +127,15 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
+    Windowed windowed;
+    if (!options->headless)
+        if (const int code = OpenWindow(*options, windowed); code != 0) return code;
     try {
         App::Game game(*options);
         game.Load();
         if (options->headless) {
             while (!g_stop && !game.Finished()) game.RunFrame();
-        } else if (const int code = RunWindowed(game, *options); code != 0) {
+        } else if (const int code = RunWindowed(game, *options, windowed); code != 0) {
             return code;
         }
         game.Quit();

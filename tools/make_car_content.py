@@ -11,7 +11,9 @@ Layout of every template (see content/cars/README.md for the why):
   is the middle of the body's footprint, at height 0.8;
 - "Body" (layer 10): the MeshCollider of the body box (one per car, so the
   bounds grow by 1.15 once) and its MeshRenderer;
-- "Cabin": a MeshRenderer (second highlight renderer, visual only);
+- "Cabin": a MeshRenderer (second highlight renderer, visual only); the
+  body and cabin models are content/models/cars (tools/make_model_content.py);
+- "Shadow": a BlobShadow on the road under the car;
 - "CrashTrigger" (layer 12): a trigger box 0.1 larger than the body on each
   side, a kinematic Rigidbody (so the trigger sees static colliders) and
   the CrashTrigger component;
@@ -30,6 +32,7 @@ CARS = ROOT / "content" / "cars"
 
 BODY_BOTTOM = -0.55   # body underside relative to the root (0.25 above the road at y 0.8)
 MOVER_BOTTOM = -0.75  # capsule underside relative to the root (0.05 above the road)
+ROOT_HEIGHT = 0.8     # the root rides this far above the road
 TRIGGER_MARGIN = 0.1  # crash trigger reach beyond the body, each side
 CAR_LAYER = 10
 TRIGGER_LAYER = 12
@@ -140,9 +143,11 @@ def template(car_id, name, w, h, l, conduct, ai, steal_time):
             {"name": "Body", "id": "body", "layer": CAR_LAYER, "position": [0, r(yc), r(zc)],
              "components": [
                  {"type": "MeshCollider", "fields": {"mesh": f"@cars/meshes/{name}Body", "convex": True}},
-                 {"type": "MeshRenderer"}]},
+                 {"type": "MeshRenderer", "fields": {"model": f"@models/cars/{name}Body"}}]},
             {"name": "Cabin", "id": "cabin", "position": [0, r(top + 0.3), r(zc - 0.1 * l)],
-             "components": [{"type": "MeshRenderer"}]},
+             "components": [{"type": "MeshRenderer", "fields": {"model": f"@models/cars/{name}Cabin"}}]},
+            {"name": "Shadow", "id": "shadow", "position": [0, r(-ROOT_HEIGHT), r(zc)],
+             "components": [{"type": "BlobShadow", "fields": {"size": [r(w + 0.6), r(l + 0.8)], "opacity": 0.5}}]},
             {"name": "CrashTrigger", "id": "crashTrigger", "layer": TRIGGER_LAYER, "position": [0, r(yc), r(zc)],
              "components": [
                  {"type": "BoxCollider", "fields": {

@@ -10,6 +10,11 @@ Run from the repository root: python3 tools/make_road_content.py
 import json
 import os
 
+# Renderers of the road: the models are tinted unit boxes (content/models/road, written by
+# tools/make_model_content.py); the transforms size them and Road colours them from its colour sets.
+SURFACE = {"type": "MeshRenderer", "fields": {"model": "@models/road/Surface"}}
+DASHED = {"type": "MeshRenderer", "fields": {"model": "@models/road/DashedMark"}}
+
 ROOT = os.path.join(os.path.dirname(__file__), "..", "content", "road")
 LANE_WIDTH = 4.0
 LENGTH = 100.0
@@ -58,16 +63,16 @@ def segment(name, lanes, split_lanes, destructible, indestructible, counts):
               "children": children}
     width = LANE_WIDTH * lanes
     asphalt = [{"name": f"Asphalt{i}", "id": f"asphalt{i}", "position": [x, 0, LENGTH / 2],
-                "scale": [LANE_WIDTH, 0.1, LENGTH], "components": [{"type": "MeshRenderer"}]}
+                "scale": [LANE_WIDTH, 0.1, LENGTH], "components": [SURFACE]}
                for i, x in enumerate(xs)]
     marks = [{"name": f"Mark{i}", "id": f"mark{i}", "position": [x - LANE_WIDTH / 2, 0.06, LENGTH / 2],
-              "scale": [0.15, 0.02, LENGTH], "components": [{"type": "MeshRenderer"}]}
+              "scale": [0.15, 0.02, LENGTH], "components": [DASHED]}
              for i, x in enumerate(xs) if i > 0]
     edges = [{"name": f"Edge{side}", "id": f"edge{side}", "position": [s * width / 2, 0.06, LENGTH / 2],
-              "scale": [0.3, 0.02, LENGTH], "components": [{"type": "MeshRenderer"}]}
+              "scale": [0.3, 0.02, LENGTH], "components": [SURFACE]}
              for side, s in (("L", -1), ("R", 1))]
     ground = {"name": "Ground", "id": "ground", "position": [0, -0.05, LENGTH / 2],
-              "scale": [width + GROUND_MARGIN, 0.1, LENGTH], "components": [{"type": "MeshRenderer"}]}
+              "scale": [width + GROUND_MARGIN, 0.1, LENGTH], "components": [SURFACE]}
     places = []
     for k, (lane, z) in enumerate(destructible):
         places.append({"name": f"DestructiblePlace{k}", "id": f"dplace{k}", "position": [xs[lane], 0, z],

@@ -1,5 +1,7 @@
 #include "engine/platform/Window.h"
 
+#include <cstring>
+
 #include <SDL.h>
 
 #include "engine/input/Input.h"
@@ -153,6 +155,16 @@ bool SdlWindow::PollEvents(Input& input) {
 std::unique_ptr<Window> Window::Create(const Settings& s, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    // With no display SDL falls back to its offscreen driver; that counts as
+    // a display only when asked for by name (SDL_VIDEODRIVER=offscreen).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) &&
+        !(asked && std::strstr(asked, driver))) {
+        error = "no display found (neither DISPLAY nor WAYLAND_DISPLAY leads to one)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
