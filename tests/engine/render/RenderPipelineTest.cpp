@@ -178,7 +178,7 @@ TEST(ModelContent, AnUnknownShapeNamesTheModelAndThePart) {
 
 TEST(ModelContent, EveryModelOfTheGameLoadsAndEveryTemplateRendererHasOne) {
     Tests::TestWorld world;
-    for (const char* path : {"cars/templates/Sedan", "cars/templates/Bus", "player/Player", "road/segments/Segment4Lanes",
+    for (const char* path : {"cars/templates/Sedan", "cars/templates/Bus", "player/Player", "road/segments/SegmentBarriers", "road/segments/SegmentNarrowing",
                              "obstacles/templates/Cone", "obstacles/templates/SteelBarrier"}) {
         auto& tpl = world.engine.Assets().Load<engine::Template>(path);
         auto& o = world.Scene().Instantiate(tpl);
