@@ -74,10 +74,7 @@ void Game::Load() {
 }
 
 void Game::UseRenderDevice(engine::RenderDevice* device) {
-    const int w = render_->ViewportWidth(), h = render_->ViewportHeight();
-    render_.reset();
-    render_ = std::make_unique<engine::RenderPipeline>(*engine_, device ? *device : nullDevice_);
-    render_->SetViewport(w, h);
+    render_->SetDevice(device ? *device : nullDevice_);
 }
 
 void Game::Quit() { engine::Application::NotifyQuit(); }
@@ -117,6 +114,12 @@ nlohmann::json Game::Report() const {
     r["profile"] = ProfileJson(Profile::PlayerProfile::Data());
     r["runs"] = runDriver_ ? runDriver_->RunsJson() : nlohmann::json::array();
     r["pools"] = Pooling::PoolingExt::StatsJson();  // template, pooler, total, in_use, peak_in_use
+    const engine::RenderStats& rs = render_->Stats();
+    const double frames = rs.frames > 0 ? static_cast<double>(rs.frames) : 1.0;
+    r["render"] = {{"frames", rs.frames},
+                   {"draw_calls_per_frame", static_cast<double>(rs.totalDrawCalls) / frames},
+                   {"frame_ms", rs.totalFrameMilliseconds / frames},
+                   {"visible_renderers_per_frame", static_cast<double>(rs.totalVisibleRenderers) / frames}};
     r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning) - warningsBaseline_},
                 {"errors", engine::Log::Count(engine::LogLevel::Error) - errorsBaseline_}};
     return r;

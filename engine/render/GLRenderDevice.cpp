@@ -318,6 +318,7 @@ void GLRenderDevice::DrawFrame(const FrameSetup& frame, const RenderList& list, 
         glDisable(GL_BLEND);
     }
     glBindVertexArray(0);
+    if (finishEachFrame_) glFinish();
 }
 
 void GLRenderDevice::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {

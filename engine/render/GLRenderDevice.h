@@ -25,6 +25,9 @@ public:
     bool Draws() const override { return true; }
     void DrawFrame(const FrameSetup& frame, const RenderList& list, RenderStats& stats) override;
 
+    // Waits for the GPU at the end of each frame, so the render stats' frame
+    // time includes the drawing itself (for measurements; costs throughput).
+    void SetFinishEachFrame(bool on) { finishEachFrame_ = on; }
     // The drawable area the frame covers.
     void SetViewport(int width, int height);
     // Reads the last drawn frame (RGBA, top row first).
@@ -48,6 +51,7 @@ private:
     unsigned fontTexture_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     int width_ = 1, height_ = 1;
+    bool finishEachFrame_ = false;
     // Uniform locations.
     int mViewProj_ = -1, mCamera_ = -1, mLightDir_ = -1, mLightColor_ = -1, mAmbient_ = -1, mFogColor_ = -1, mFog_ = -1;
     int bViewProj_ = -1, bCamera_ = -1, bFogColor_ = -1, bFog_ = -1, bFont_ = -1;

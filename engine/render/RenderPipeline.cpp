@@ -11,7 +11,7 @@
 
 namespace engine {
 
-RenderPipeline::RenderPipeline(Engine& engine, RenderDevice& device) : engine_(engine), device_(device) {
+RenderPipeline::RenderPipeline(Engine& engine, RenderDevice& device) : engine_(engine), device_(&device) {
     engine_.Loop().AddHook(Phase::Render, &RenderPipeline::OnRender, this);
 }
 
@@ -26,7 +26,7 @@ void RenderPipeline::Render() {
     using ClockType = std::chrono::steady_clock;
     const auto start = ClockType::now();
     const Scene& scene = engine_.GetScene();
-    const bool draws = device_.Draws();
+    const bool draws = device_->Draws();
     list_.Clear();
     stats_.drawCalls = stats_.renderers = stats_.visibleRenderers = stats_.instances = stats_.blendedTriangles = 0;
 
@@ -75,7 +75,7 @@ void RenderPipeline::Render() {
     stats_.instances = list_.InstanceCount();
     stats_.blendedTriangles = static_cast<int>(list_.Blended().size() / 3);
     const auto cpuDone = ClockType::now();
-    if (draws) device_.DrawFrame(frame, list_, stats_);
+    if (draws) device_->DrawFrame(frame, list_, stats_);
     const auto end = ClockType::now();
     stats_.cpuMilliseconds = std::chrono::duration<double, std::milli>(cpuDone - start).count();
     stats_.frameMilliseconds = std::chrono::duration<double, std::milli>(end - start).count();

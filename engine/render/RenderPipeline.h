@@ -24,7 +24,9 @@ public:
     int ViewportWidth() const { return width_; }
     int ViewportHeight() const { return height_; }
     const RenderStats& Stats() const { return stats_; }
-    RenderDevice& Device() { return device_; }
+    RenderDevice& Device() { return *device_; }
+    // Draws with another device from the next frame on; the stats carry on.
+    void SetDevice(RenderDevice& device) { device_ = &device; }
 
     // One render pass (the render-phase hook calls it).
     void Render();
@@ -33,7 +35,7 @@ private:
     static void OnRender(void* self) { static_cast<RenderPipeline*>(self)->Render(); }
 
     Engine& engine_;
-    RenderDevice& device_;
+    RenderDevice* device_;
     RenderList list_;
     RenderStats stats_;
     int width_ = 540, height_ = 960;
