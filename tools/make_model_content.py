@@ -270,6 +270,25 @@ def landing_marker():
     ])
 
 
+def warning_sign():
+    # A yellow diamond with an exclamation mark, facing back towards the camera (-z).
+    return model([
+        part("box", (0, 0, 0), (0.9, 0.9, 0.08), "#ffcc00", rotation=(0, 0, 45), emission="#604800"),
+        part("box", (0, 0, 0.01), (1.05, 1.05, 0.06), "#1e1e1e", rotation=(0, 0, 45)),
+        part("box", (0, 0.1, -0.06), (0.12, 0.42, 0.04), "#1e1e1e"),
+        part("box", (0, -0.26, -0.06), (0.12, 0.12, 0.04), "#1e1e1e"),
+    ])
+
+
+def distance_marker():
+    # The marker lies flat on the road (turned 90 degrees about x): its x-y plane is the
+    # road's; a chequered band across all lanes.
+    parts = [part("box", (0, 0, 0.005), (16, 1.2, 0.01), "#f5f1e6")]
+    for i in range(16):
+        parts.append(part("box", (-7.5 + i, 0.3 if i % 2 else -0.3, 0), (1, 0.6, 0.012), "#1e1e1e"))
+    return model(parts)
+
+
 def dump(obj):
     return json.dumps(obj, indent=2) + "\n"
 
@@ -290,6 +309,8 @@ def outputs():
     files[MODELS / "obstacles" / "JerseyBarrier.json"] = dump(jersey_barrier())
     files[MODELS / "obstacles" / "SteelBarrier.json"] = dump(steel_barrier())
     files[MODELS / "LandingMarker.json"] = dump(landing_marker())
+    files[MODELS / "WarningSign.json"] = dump(warning_sign())
+    files[MODELS / "DistanceMarker.json"] = dump(distance_marker())
     return files
 
 

@@ -160,7 +160,8 @@ def main():
         write(f"segments/{name}.json", segment(name, lanes, split, d, i, counts))
     # The distance marker SpawnPoint lays every 1000 units; its looks and
     # label belong to the distance display.
-    write("DistanceMarker.json", {"template": {"name": "DistanceMarker"}})
+    write("DistanceMarker.json", {"template": {"name": "DistanceMarker", "components": [
+        {"type": "MeshRenderer", "fields": {"model": "@models/DistanceMarker"}}]}})
     for name, lists in COLORS.items():
         write(f"{name}.json", {"asset": "ColorData", "fields": lists})
     data = {

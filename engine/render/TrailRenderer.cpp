@@ -15,16 +15,17 @@ LR_REGISTER_TYPE(TypeRegistry::Component<TrailRenderer>("TrailRenderer")
                      .Field("endWidth", &TrailRenderer::endWidth)
                      .Field("startColor", &TrailRenderer::startColor)
                      .Field("endColor", &TrailRenderer::endColor)
-                     .Field("minVertexDistance", &TrailRenderer::minVertexDistance));
+                     .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
+                     .Field("flat", &TrailRenderer::flat));
 LR_REGISTER_TYPE(TypeRegistry::Component<LineRenderer>("LineRenderer")
                      .Field("points", &LineRenderer::points)
                      .Field("width", &LineRenderer::width)
                      .Field("color", &LineRenderer::color));
 
 void AddRibbonSegment(RenderList& list, const ViewInfo& view, const glm::vec3& a, const glm::vec3& b, float widthA,
-                      float widthB, const glm::vec4& colorA, const glm::vec4& colorB) {
+                      float widthB, const glm::vec4& colorA, const glm::vec4& colorB, bool flat) {
     const glm::vec3 along = b - a;
-    glm::vec3 side = glm::cross(along, view.position - 0.5f * (a + b));
+    glm::vec3 side = glm::cross(along, flat ? glm::vec3(0, 1, 0) : view.position - 0.5f * (a + b));
     const float len = glm::length(side);
     if (len < 1e-6f) return;
     side /= len;
@@ -75,7 +76,7 @@ void TrailRenderer::Submit(RenderList& list, const ViewInfo& view) const {
         glm::vec4 ca, cb;
         style(At(i), wa, ca);
         style(At(i + 1), wb, cb);
-        AddRibbonSegment(list, view, At(i).position, At(i + 1).position, wa, wb, ca, cb);
+        AddRibbonSegment(list, view, At(i).position, At(i + 1).position, wa, wb, ca, cb, flat);
     }
 }
 

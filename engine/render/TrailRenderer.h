@@ -20,6 +20,7 @@ public:
     glm::vec4 startColor{1.0f, 1.0f, 1.0f, 0.8f};
     glm::vec4 endColor{1.0f, 1.0f, 1.0f, 0.0f};
     float minVertexDistance = 0.1f;
+    bool flat = false;             // lies on the ground (skid marks) instead of facing the camera
 
     TrailRenderer() { UseEngineCallbacks(kLateUpdate); }
     int PointCount() const { return count_; }
@@ -64,8 +65,9 @@ private:
     std::vector<glm::vec3> positions_;
 };
 
-// A camera-facing ribbon quad between two points (trails and lines share it).
+// A ribbon quad between two points, facing the camera or, when flat, lying
+// level (trails and lines share it).
 void AddRibbonSegment(RenderList& list, const ViewInfo& view, const glm::vec3& a, const glm::vec3& b, float widthA,
-                      float widthB, const glm::vec4& colorA, const glm::vec4& colorB);
+                      float widthB, const glm::vec4& colorA, const glm::vec4& colorB, bool flat = false);
 
 }  // namespace engine
