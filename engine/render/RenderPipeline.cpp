@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleDrawing.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneObject.h"
@@ -65,11 +66,21 @@ void RenderPipeline::Render() {
             }
             ++stats_.renderers;
             glm::vec3 lo, hi;
-            const bool seen = r->WorldBounds(lo, hi) && frustum.Intersects(lo, hi);
+            // Particle systems are renderers without a box of their own: their
+            // live particles give it (asked only of renderers without one).
+            bool particles = false;
+            bool bounded = r->WorldBounds(lo, hi);
+            if (!bounded && ParticleDrawing::IsParticleSystem(*r)) {
+                particles = true;
+                bounded = ParticleDrawing::Bounds(*r, lo, hi);
+            }
+            const bool seen = bounded && frustum.Intersects(lo, hi);
             r->SetIsVisible(seen);
             if (!seen) continue;
             ++stats_.visibleRenderers;
-            if (draws) r->Submit(list_, view);
+            if (!draws) continue;
+            if (particles) ParticleDrawing::Submit(*r, list_, view);
+            else r->Submit(list_, view);
         }
     }
     stats_.instances = list_.InstanceCount();
