@@ -283,7 +283,12 @@ void GLRenderDevice::DrawFrame(const FrameSetup& frame, const RenderList& list, 
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
+    // Shapes wind counter-clockwise seen from outside in the world; the view
+    // mirrors once (the world's forward is +z, the view's -z), so on screen
+    // their front faces wind clockwise.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
     glUseProgram(meshProgram_);
     glUniformMatrix4fv(mViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(mCamera_, 1, glm::value_ptr(frame.cameraPosition));
@@ -299,6 +304,7 @@ void GLRenderDevice::DrawFrame(const FrameSetup& frame, const RenderList& list, 
 
     const auto& blended = list.Blended();
     if (!blended.empty()) {
+        glDisable(GL_CULL_FACE);  // ribbons and quads are seen from either side
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);

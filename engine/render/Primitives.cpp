@@ -63,7 +63,10 @@ void MakeSphere(Mesh& m) {
         for (int i = 0; i < kSides; ++i) {
             const glm::vec3 p00 = Rim(i, y0, 0.5f * r0), p01 = Rim(i + 1, y0, 0.5f * r0);
             const glm::vec3 p10 = Rim(i, y1, 0.5f * r1), p11 = Rim(i + 1, y1, 0.5f * r1);
-            Quad(m, p00, p10, p11, p01);
+            // The poles close with single triangles (no degenerate halves).
+            if (r == 0) Tri(m, p00, p10, p11);
+            else if (r == kRings - 1) Tri(m, p00, p10, p01);
+            else Quad(m, p00, p10, p11, p01);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GLRenderDevice.h"
+#include "engine/render/Model.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Transform.h"
@@ -77,6 +78,16 @@ TEST_F(GLFrameTest, AKnownSceneShowsSkyRoadAndABoxWhereTheCameraLooks) {
     box.GetTransform().SetPosition({0, 1, 12});
     box.GetTransform().SetLocalScale({2, 2, 2});
     box.AddComponent<engine::MeshRenderer>()->color = {0.9f, 0.1f, 0.1f, 1};
+    // A flat disc on the road: one-sided, so it only shows when faces wind the right way.
+    engine::Model disc;
+    disc.parts.resize(1);
+    disc.parts[0].shape = "disc";
+    disc.parts[0].size = {3, 1, 3};
+    disc.parts[0].color = {0.1f, 0.9f, 0.2f, 1};
+    disc.OnLoaded();
+    auto& marker = world.Scene().CreateObject("marker");
+    marker.GetTransform().SetPosition({0, 0.02f, 5});
+    marker.AddComponent<engine::MeshRenderer>()->model = &disc;
     // A hundred small boxes of one mesh off to the side: instanced, not a call each.
     for (int i = 0; i < 100; ++i) {
         auto& b = world.Scene().CreateObject("small");
@@ -98,6 +109,9 @@ TEST_F(GLFrameTest, AKnownSceneShowsSkyRoadAndABoxWhereTheCameraLooks) {
     EXPECT_LT(std::abs(r.r - r.b), 20) << r.r << " " << r.g << " " << r.b;  // grey
     EXPECT_GT(r.r, 40);
     EXPECT_LT(r.r, 140);
+    const glm::ivec2 discPixel = Project(*camera, {0, 0.02f, 5});
+    const Pixel d = At(discPixel.x, discPixel.y);
+    EXPECT_GT(d.g, 2 * d.r) << d.r << " " << d.g << " " << d.b;  // green, seen from above
     const glm::ivec2 boxPixel = Project(*camera, {0, 1, 11});
     const Pixel b = At(boxPixel.x, boxPixel.y);
     EXPECT_GT(b.r, 2 * b.g) << b.r << " " << b.g << " " << b.b;  // red
@@ -105,7 +119,7 @@ TEST_F(GLFrameTest, AKnownSceneShowsSkyRoadAndABoxWhereTheCameraLooks) {
 
     const auto& stats = pipeline.Stats();
     EXPECT_GE(stats.visibleRenderers, 100);
-    EXPECT_EQ(stats.drawCalls, 1);  // every box is the one unit box mesh
+    EXPECT_EQ(stats.drawCalls, 2);  // every box is the one unit box mesh, and the disc
 }
 
 TEST_F(GLFrameTest, TheBotsRunDrawsRoadTrafficAndTheCharacter) {
