@@ -79,6 +79,7 @@ private:
     SDL_FingerID fingers_[kFingers] = {};
     bool used_[kFingers] = {};
     bool minimised_ = false;
+    int sleepTimeout_ = 0;  // what was last applied; 0 never is
 };
 
 bool SdlWindow::PollEvents(Input& input) {
@@ -86,6 +87,11 @@ bool SdlWindow::PollEvents(Input& input) {
     SDL_Event e;
     const glm::vec2 size(Size());
     input.SetScreenSize(size);
+    if (const int sleep = Application::SleepTimeout(); sleep != sleepTimeout_) {
+        sleepTimeout_ = sleep;
+        if (sleep == Application::kNeverSleep) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
+    }
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
@@ -188,7 +194,6 @@ std::unique_ptr<Window> Window::Create(const Settings& s, std::string& error) {
         return nullptr;
     }
     SDL_GL_MakeCurrent(w, ctx);
-    SDL_DisableScreenSaver();  // the screen never sleeps while the game runs
     return std::make_unique<SdlWindow>(w, ctx);
 }
 
