@@ -286,4 +286,39 @@ TEST(GameRender, TheHeadlessGameSeesTheCharacterAndCullsTrafficOutOfView) {
     EXPECT_TRUE(figure->GetSceneObject().GetComponent<engine::MeshRenderer>()->IsVisible());
 }
 
+// A device that draws nothing but takes the draw lists, so the whole pass
+// (culling, batching, submission) runs as in a window.
+class ListTakingDevice final : public engine::RenderDevice {
+public:
+    bool Draws() const override { return true; }
+    void DrawFrame(const engine::FrameSetup& frame, const engine::RenderList& list, engine::RenderStats&) override {
+        ++frames;
+        hadCamera = frame.hasCamera;
+        instances = list.InstanceCount();
+    }
+    int frames = 0, instances = 0;
+    bool hadCamera = false;
+};
+
+TEST(GameRender, AFullRenderPassOfTheRunningGameAllocatesNothingOnceWarm) {
+    App::Options o;
+    o.headless = true;
+    o.bot = true;
+    o.seed = 2;
+    o.contentDir = LR_SOURCE_DIR "/content";
+    o.dataDir = ::testing::TempDir() + "/laneraider-render-allocations";
+    App::Game game(o);
+    ListTakingDevice device;
+    game.UseRenderDevice(&device);
+    game.Load();
+    game.RunFrames(300);
+    EXPECT_EQ(device.frames, 300);
+    EXPECT_TRUE(device.hadCamera);
+    EXPECT_GT(device.instances, 100);
+    Tests::AllocationCounter allocations;
+    for (int i = 0; i < 20; ++i) game.Render().Render();
+    EXPECT_EQ(allocations.Count(), 0);
+    game.UseRenderDevice(nullptr);
+}
+
 }  // namespace
