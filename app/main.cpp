@@ -70,6 +70,7 @@ int RunWindowed(App::Game& game, const App::Options& options, Windowed& w) {
     std::string error;
 
     double last = SecondsSinceStart();
+    double nextFrame = last;  // when the next frame is due at the target frame rate
     int code = 0;
     while (!g_stop && !game.Finished()) {
         if (!window.PollEvents(engine.GetInput())) break;  // closed: quit cleanly
@@ -99,10 +100,14 @@ int RunWindowed(App::Game& game, const App::Options& options, Windowed& w) {
         }
         window.SwapBuffers();
         // Without vertical synchronisation the loop holds the target frame rate itself.
+        // Deadlines advance by whole frames, so sleeping late once does not
+        // lower the rate; a loop that falls a frame behind starts over.
         const int fps = clock.TargetFrameRate();
         if (options.screenshotFile.empty() && clock.VSyncCount() == 0 && fps > 0) {
-            const double wait = now + 1.0 / fps - SecondsSinceStart();
+            nextFrame += 1.0 / fps;
+            const double wait = nextFrame - SecondsSinceStart();
             if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            else if (wait < -1.0 / fps) nextFrame = SecondsSinceStart();
         }
     }
     game.UseRenderDevice(nullptr);  // the GL device goes with the window
