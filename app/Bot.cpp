@@ -18,7 +18,7 @@ namespace {
 
 constexpr float kLaneWidth = 4.0f;
 constexpr float kLookAhead = 60.0f;    // how far ahead the bot looks along its lane
-constexpr float kJumpReach = 45.0f;    // a car this far ahead may be reached by a jump
+constexpr float kJumpReach = 20.0f;    // a car this far ahead may be reached by a jump
 constexpr float kCrashNear = 14.0f;    // something this close in the path ends the ride
 const glm::vec2 kFinger{270, 700};     // where the bot's finger rests on a 540 x 960 screen
 
@@ -129,6 +129,9 @@ void Bot::Ride(PlayerControl::Player& p, Cars::CarController& car) {
 void Bot::Fly(PlayerControl::Player& p) {
     Steer(0);
     riding_ = nullptr;
+    // A crash throws the character off and the game forgets the touch: lift
+    // the finger so that the next press is a new touch.
+    if (pressed_ && !p.TapHeld()) Release();
     if (p.JumpTarget()) Press();
     else Release();
 }

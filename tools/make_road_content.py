@@ -25,6 +25,7 @@ TRIGGER_WIDTH = 40.0  # the segment trigger's width: the road (4 lanes, 16) and 
 LAYER_GROUND = 9
 LAYER_CAR = 10
 LAYER_ROAD_TRIGGER = 13
+LAYER_ROAD_EDGE = 14
 CAR_MASK = 1 << LAYER_CAR
 
 
@@ -100,6 +101,11 @@ def segment(name, lanes, split_lanes, destructible, indestructible, counts):
     ground_collider = {"name": "GroundCollider", "layer": LAYER_GROUND, "position": [0, -1, LENGTH / 2],
                        "components": [{"type": "BoxCollider", "fields": {"size": [width + GROUND_MARGIN, 2, LENGTH]}},
                                       {"type": "GameOver"}]}
+    # Kerbs along both road edges keep the player's car on the road (they
+    # collide with cars only: the character and every trigger pass them).
+    kerbs = [{"name": f"RoadEdge{side}", "layer": LAYER_ROAD_EDGE, "position": [s * (width / 2 + 0.3), 1.5, LENGTH / 2],
+              "components": [{"type": "BoxCollider", "fields": {"size": [0.6, 3, LENGTH]}}]}
+             for side, s in (("L", -1), ("R", 1))]
     # Car spawn areas: boxes given by position and scale, cars heading +Z.
     spawns = [{"name": f"CarSpawnArea{k}", "id": f"spawn{k}", "position": [0, 0, z],
                "scale": [width - LANE_WIDTH / 2, 1, LENGTH / 2 - 4],
@@ -109,7 +115,7 @@ def segment(name, lanes, split_lanes, destructible, indestructible, counts):
         "_roadMark": ["#" + m["id"] for m in marks + edges],
         "_groundColor": "#ground", "m_RoadMarkup": "#markup",
         "_carSpawnBounds": ["#" + a["id"] for a in spawns]}}],
-        "children": [markup] + asphalt + marks + edges + spawns + [ground, ground_collider, trigger, obstacles]}
+        "children": [markup] + asphalt + marks + edges + spawns + [ground, ground_collider] + kerbs + [trigger, obstacles]}
     return {"template": root}
 
 

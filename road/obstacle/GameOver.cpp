@@ -32,11 +32,16 @@ void GameOver::OnCollisionEnter(const engine::Collision& collision) {
     if (IsPlayer(collision)) OnPlayerContact();
 }
 
+GameOver* GameOver::s_Counting = nullptr;
+
 void GameOver::OnPlayerContact() {
     GM::Hub::PlayerHitGround.Fire();
-    _delay = GM::GameManager::GameOverDelay;
-    m_CountingDown = true;
-    UpdateSystem::StartUpdate(this);
+    if (!s_Counting) {
+        s_Counting = this;
+        _delay = GM::GameManager::GameOverDelay;
+        m_CountingDown = true;
+        UpdateSystem::StartUpdate(this);
+    }
     Profile::PlayerProfile::SetHold(false);
 }
 
@@ -44,14 +49,19 @@ void GameOver::OnSystemUpdate(float) {
     if (!m_CountingDown) return;  // stopped earlier in this tick (registration is buffered)
     _delay -= engine::Time().DeltaTime();
     if (_delay > 0) return;
-    m_CountingDown = false;
-    UpdateSystem::StopUpdate(this);
+    StopCounting();
     GM::Hub::GameOver.Fire();
 }
 
-void GameOver::OnDisable() {
+void GameOver::StopCounting() {
     m_CountingDown = false;
     UpdateSystem::StopUpdate(this);
+    if (s_Counting == this) s_Counting = nullptr;
 }
+
+// A ground taken away while counting (its segment recycled, the level
+// cleaned up) leaves the next contact free to start the countdown.
+// (Destruction disables first.)
+void GameOver::OnDisable() { StopCounting(); }
 
 }  // namespace Obstacle

@@ -92,24 +92,42 @@ TEST_F(GameOverTest, ThePlayerTouchingTheRoadAnnouncesTheHitAtOnceAndTheGameOver
     EXPECT_FALSE(ground->IsCountingDown());
 }
 
-TEST_F(GameOverTest, ASecondContactDuringTheDelayRestartsItAndGameOverStillFiresOnce) {
+// A sliding character touches the road again and again, on its segment's
+// ground and the next one's: each touch is announced, but the run ends once,
+// the delay after the first; the next run's first touch counts afresh.
+TEST_F(GameOverTest, FurtherContactsAnnounceTheHitButGameOverComesOnceTheDelayAfterTheFirst) {
+    auto& next = world.Scene().CreateObject("NextSegmentGround");
+    auto* nextBox = next.AddComponent<engine::BoxCollider>();
+    auto* nextGround = next.AddComponent<Obstacle::GameOver>();
+    auto touchNext = [&] {
+        engine::Collision c;
+        c.collider = playerBox;
+        c.thisCollider = nextBox;
+        nextGround->OnCollisionEnter(c);
+    };
+
     const double t0 = world.engine.GetClock().Time();
     Touch(*playerBox);
-    world.Frames(60);  // 1 s
-    EXPECT_EQ(rec.overs, 0);
-    const double t1 = world.engine.GetClock().Time();
+    world.Frames(30);
     Touch(*playerBox);
-    EXPECT_EQ(rec.hits, 2);
-    EXPECT_NEAR(ground->Delay(), 1.4f, 1e-6);
-    world.Frames(60);  // 2 s after the first contact: it would have fired by now
-    EXPECT_EQ(rec.overs, 0);
-    world.Frames(40);
+    world.Frames(30);
+    touchNext();
+    EXPECT_EQ(rec.hits, 3) << "every contact is announced";
+    EXPECT_FALSE(nextGround->IsCountingDown());
+    world.Frames(30);  // 1.5 s after the first contact
     ASSERT_EQ(rec.overs, 1);
-    EXPECT_NEAR(rec.lastOver - t1, 1.4, 1.0 / 60 + 1e-6);
-    EXPECT_GT(rec.lastOver - t0, 2.3);
+    EXPECT_NEAR(rec.lastOver - t0, 1.4, 1.0 / 60 + 1e-6);
+    EXPECT_EQ(Obstacle::GameOver::Counting(), nullptr);
     world.Frames(120);
     EXPECT_EQ(rec.overs, 1);
-    EXPECT_EQ(rec.hits, 2);
+
+    // The next run.
+    const double t1 = world.engine.GetClock().Time();
+    touchNext();
+    EXPECT_EQ(Obstacle::GameOver::Counting(), nextGround);
+    world.Frames(90);
+    ASSERT_EQ(rec.overs, 2);
+    EXPECT_NEAR(rec.lastOver - t1, 1.4, 1.0 / 60 + 1e-6);
 }
 
 TEST_F(GameOverTest, TheCountdownRunsOnWhileTheUpdateLoopIsPaused) {
@@ -135,11 +153,16 @@ TEST_F(GameOverTest, OnlyTheObjectTaggedPlayerCounts) {
     EXPECT_EQ(rec.hits, 1);
 }
 
-TEST_F(GameOverTest, DisabledTheGroundStopsCounting) {
+TEST_F(GameOverTest, DisabledTheGroundStopsCountingAndTheNextContactCountsAfresh) {
     Touch(*playerBox);
     ground->SetEnabled(false);
     world.Frames(120);
     EXPECT_EQ(rec.overs, 0);
+    EXPECT_EQ(Obstacle::GameOver::Counting(), nullptr);
+    ground->SetEnabled(true);
+    Touch(*playerBox);
+    world.Frames(90);
+    EXPECT_EQ(rec.overs, 1);
 }
 
 TEST_F(GameOverTest, ACharacterFallingOntoTheGroundColliderWithTheGamesLayersEndsTheRun) {
