@@ -4,14 +4,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Transform.h"
 
-#if __has_include("engine/render/ParticleSystem.h")
 #include "engine/render/ParticleSystem.h"
-#define LR_HAS_PARTICLES 1
-#endif
 
 namespace engine {
-
-#ifdef LR_HAS_PARTICLES
 
 namespace {
 glm::vec3 WorldOf(const ParticleSystem& ps, const glm::mat4& m, const Particle& p) {
@@ -52,12 +47,5 @@ void ParticleDrawing::Submit(const Renderer& r, RenderList& list, const ViewInfo
     }
 }
 
-#else
-
-bool ParticleDrawing::IsParticleSystem(const Renderer&) { return false; }
-bool ParticleDrawing::Bounds(const Renderer&, glm::vec3&, glm::vec3&) { return false; }
-void ParticleDrawing::Submit(const Renderer&, RenderList&, const ViewInfo&) {}
-
-#endif
 
 }  // namespace engine

@@ -9,7 +9,7 @@ struct ViewInfo;
 
 // Particle systems are drawn by the render pass from their live particles:
 // one camera-facing soft quad each, in world space or relative to the
-// system's object. Builds without particle systems draw none.
+// system's object.
 class ParticleDrawing {
 public:
     // Whether the renderer is a particle system.
