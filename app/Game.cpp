@@ -119,6 +119,7 @@ nlohmann::json Game::Report() const {
     r["render"] = {{"frames", rs.frames},
                    {"draw_calls_per_frame", static_cast<double>(rs.totalDrawCalls) / frames},
                    {"frame_ms", rs.totalFrameMilliseconds / frames},
+                   {"present_ms", rs.totalPresentMilliseconds / frames},
                    {"visible_renderers_per_frame", static_cast<double>(rs.totalVisibleRenderers) / frames}};
     r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning) - warningsBaseline_},
                 {"errors", engine::Log::Count(engine::LogLevel::Error) - errorsBaseline_}};

@@ -98,7 +98,9 @@ int RunWindowed(App::Game& game, const App::Options& options, Windowed& w) {
             }
             break;
         }
+        const double presentStart = SecondsSinceStart();
         window.SwapBuffers();
+        game.Render().RecordPresent(1000.0 * (SecondsSinceStart() - presentStart));
         // Without vertical synchronisation the loop holds the target frame rate itself.
         // Deadlines advance by whole frames, so sleeping late once does not
         // lower the rate; a loop that falls a frame behind starts over.

@@ -28,6 +28,12 @@ public:
     // Draws with another device from the next frame on; the stats carry on.
     void SetDevice(RenderDevice& device) { device_ = &device; }
 
+    // The window reports how long showing the last frame took.
+    void RecordPresent(double milliseconds) {
+        stats_.presentMilliseconds = milliseconds;
+        stats_.totalPresentMilliseconds += milliseconds;
+    }
+
     // One render pass (the render-phase hook calls it).
     void Render();
 

@@ -10,12 +10,14 @@ struct RenderStats {
     int instances = 0;          // mesh copies drawn
     int blendedTriangles = 0;   // trails, lines, text, particles, shadows
     double cpuMilliseconds = 0; // culling, batching and submission on the CPU
-    double frameMilliseconds = 0;  // the whole render step, GPU finish included when measured
+    double frameMilliseconds = 0;  // the whole render step on the CPU (the GPU may still be drawing)
+    double presentMilliseconds = 0;  // showing the frame (a software GL draws it then), when a window does
     long long frames = 0;
     // Sums over all frames rendered so far, for averages.
     long long totalDrawCalls = 0;
     long long totalVisibleRenderers = 0;
     double totalFrameMilliseconds = 0;
+    double totalPresentMilliseconds = 0;
 };
 
 }  // namespace engine
