@@ -27,9 +27,6 @@ public:
 
     // The first active and enabled camera of the scene, or none.
     static Camera* Main(const Scene& scene);
-
-private:
-    int registryIndex_ = -1;
 };
 
 }  // namespace engine

@@ -11,7 +11,6 @@ namespace engine {
 class Mesh;
 class Model;
 class RenderList;
-class Scene;
 
 // Where the frame is seen from, for renderers that build camera-facing geometry.
 struct ViewInfo {
