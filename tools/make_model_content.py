@@ -199,6 +199,13 @@ def dashed_mark(dashes=20, fill=0.5):
                   for i in range(dashes)])
 
 
+def kerb(length=100, stones=50):
+    # Along a kerb collider 3 high centred 1.5 above the road: stones at its foot.
+    step = length / stones
+    return model([part("box", (0, -1.5 + 0.12, -length / 2 + step * (i + 0.5)), (0.6, 0.24, step),
+                       "#e8413a" if i % 2 else "#f5f1e6") for i in range(stones)])
+
+
 def crate():
     wood, dark = "#c98a45", "#7a4b22"
     parts = [part("box", (0, 0, 0), (0.94, 0.94, 0.94), wood)]
@@ -302,6 +309,7 @@ def outputs():
     files[MODELS / "Hook.json"] = dump(hook())
     files[MODELS / "road" / "Surface.json"] = dump(road_surface())
     files[MODELS / "road" / "DashedMark.json"] = dump(dashed_mark())
+    files[MODELS / "road" / "Kerb.json"] = dump(kerb())
     files[MODELS / "obstacles" / "Crate.json"] = dump(crate())
     files[MODELS / "obstacles" / "Cone.json"] = dump(cone())
     files[MODELS / "obstacles" / "Barrel.json"] = dump(barrel())

@@ -14,6 +14,8 @@ import os
 # tools/make_model_content.py); the transforms size them and Road colours them from its colour sets.
 SURFACE = {"type": "MeshRenderer", "fields": {"model": "@models/road/Surface"}}
 DASHED = {"type": "MeshRenderer", "fields": {"model": "@models/road/DashedMark"}}
+# The kerbs' low red and white stones, drawn at the foot of their (taller) colliders.
+KERB = {"type": "MeshRenderer", "fields": {"model": "@models/road/Kerb"}}
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "content", "road")
 LANE_WIDTH = 4.0
@@ -104,7 +106,8 @@ def segment(name, lanes, split_lanes, destructible, indestructible, counts):
     # Kerbs along both road edges keep the player's car on the road (they
     # collide with cars only: the character and every trigger pass them).
     kerbs = [{"name": f"RoadEdge{side}", "layer": LAYER_ROAD_EDGE, "position": [s * (width / 2 + 0.3), 1.5, LENGTH / 2],
-              "components": [{"type": "BoxCollider", "fields": {"size": [0.6, 3, LENGTH]}}]}
+              "components": [{"type": "BoxCollider", "fields": {"size": [0.6, 3, LENGTH]}},
+                             KERB]}
              for side, s in (("L", -1), ("R", 1))]
     # Car spawn areas: boxes given by position and scale, cars heading +Z.
     spawns = [{"name": f"CarSpawnArea{k}", "id": f"spawn{k}", "position": [0, 0, z],
