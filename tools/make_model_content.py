@@ -206,6 +206,33 @@ def kerb(length=100, stones=50):
                        "#e8413a" if i % 2 else "#f5f1e6") for i in range(stones)])
 
 
+def roadside(side, seed, length=100):
+    # Trees and rocks on a strip 2 to 27 beside the road edge, away from it on `side` (-1 left,
+    # +1 right). A fixed seed per side, so the files stay the same from run to run.
+    import random
+    rng = random.Random(seed)
+    parts = []
+    z = rng.uniform(2, 8)
+    while z < length - 2:
+        # The camera looks from the right: trees there stand back so they never hide the right lane.
+        x = side * rng.uniform(0.8 if side < 0 else 5.0, 26.0)
+        kind = rng.random()
+        if kind < 0.7:  # a tree: trunk and a round or pointed crown
+            h = rng.uniform(2.2, 4.0)
+            parts.append(part("cylinder", (x, h * 0.25, z), (0.35, h * 0.5, 0.35), "#7a5230"))
+            green = rng.choice(["#3f9e4d", "#2f8a44", "#58b04f", "#2a7a5a"])
+            if rng.random() < 0.5:
+                parts.append(part("sphere", (x, h * 0.5 + 0.9, z), (2.0, 2.0, 2.0), green))
+            else:
+                parts.append(part("cone", (x, h * 0.5 + 1.1, z), (1.9, 2.8, 1.9), green))
+        else:  # a rock
+            size = rng.uniform(0.6, 1.4)
+            parts.append(part("box", (x, size * 0.3, z), (size, size * 0.6, size * 0.8), "#9b9385",
+                              rotation=(0, rng.uniform(0, 90), 0)))
+        z += rng.uniform(1.5, 4.5)
+    return model(parts)
+
+
 def crate():
     wood, dark = "#c98a45", "#7a4b22"
     parts = [part("box", (0, 0, 0), (0.94, 0.94, 0.94), wood)]
@@ -310,6 +337,8 @@ def outputs():
     files[MODELS / "road" / "Surface.json"] = dump(road_surface())
     files[MODELS / "road" / "DashedMark.json"] = dump(dashed_mark())
     files[MODELS / "road" / "Kerb.json"] = dump(kerb())
+    files[MODELS / "road" / "RoadsideL.json"] = dump(roadside(-1, 11))
+    files[MODELS / "road" / "RoadsideR.json"] = dump(roadside(1, 23))
     files[MODELS / "obstacles" / "Crate.json"] = dump(crate())
     files[MODELS / "obstacles" / "Cone.json"] = dump(cone())
     files[MODELS / "obstacles" / "Barrel.json"] = dump(barrel())

@@ -109,6 +109,10 @@ def segment(name, lanes, split_lanes, destructible, indestructible, counts):
               "components": [{"type": "BoxCollider", "fields": {"size": [0.6, 3, LENGTH]}},
                              KERB]}
              for side, s in (("L", -1), ("R", 1))]
+    # Trees and rocks beside the road (drawn only): they pass by and show the speed.
+    scenery = [{"name": f"Roadside{side}", "position": [s * (width / 2 + 1.5), 0, 0],
+                "components": [{"type": "MeshRenderer", "fields": {"model": f"@models/road/Roadside{side}"}}]}
+               for side, s in (("L", -1), ("R", 1))]
     # Car spawn areas: boxes given by position and scale, cars heading +Z.
     spawns = [{"name": f"CarSpawnArea{k}", "id": f"spawn{k}", "position": [0, 0, z],
                "scale": [width - LANE_WIDTH / 2, 1, LENGTH / 2 - 4],
@@ -118,7 +122,8 @@ def segment(name, lanes, split_lanes, destructible, indestructible, counts):
         "_roadMark": ["#" + m["id"] for m in marks + edges],
         "_groundColor": "#ground", "m_RoadMarkup": "#markup",
         "_carSpawnBounds": ["#" + a["id"] for a in spawns]}}],
-        "children": [markup] + asphalt + marks + edges + spawns + [ground, ground_collider] + kerbs + [trigger, obstacles]}
+        "children": [markup] + asphalt + marks + edges + spawns + [ground, ground_collider] + kerbs + [trigger, obstacles]
+        + scenery}
     return {"template": root}
 
 
