@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "app/Game.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Window.h"
@@ -123,6 +124,33 @@ TEST_F(WindowEventsTest, KeysFocusMinimisingAndClosing) {
 
     Push(WindowEvent(SDL_WINDOWEVENT_CLOSE));
     EXPECT_FALSE(Frame());
+}
+
+TEST_F(WindowEventsTest, TheRealGameIsPlayedWithTheMouseThroughTheWindow) {
+    App::Options o;
+    o.seed = 4;
+    o.contentDir = LR_SOURCE_DIR "/content";
+    o.dataDir = ::testing::TempDir() + "/laneraider-mouse-play";
+    App::Game game(o);
+    game.Load();
+    engine::Engine& engine = game.GetEngine();
+    auto frame = [&] {
+        window_->PollEvents(engine.GetInput());
+        game.RunFrame();
+    };
+    while (game.Frames() < 90) frame();  // the run has started on the spawn car
+    ASSERT_TRUE(game.Runs()->InRun());
+    const auto before = game.Report()["signals"];
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 270, 700));
+    while (game.Frames() < 120) frame();
+    Push(Mouse(SDL_MOUSEMOTION, 330, 700));  // drag: steers while held
+    while (game.Frames() < 150) frame();
+    Push(Mouse(SDL_MOUSEBUTTONUP, 330, 700));  // release: jump
+    while (game.Frames() < 160) frame();
+    const auto after = game.Report()["signals"];
+    EXPECT_EQ(after["InputTap"].get<int>() - before["InputTap"].get<int>(), 1);
+    EXPECT_EQ(after["InputUnTap"].get<int>() - before["InputUnTap"].get<int>(), 1);
+    EXPECT_EQ(after["PlayerJumped"].get<int>() - before["PlayerJumped"].get<int>(), 1);
 }
 
 }  // namespace
