@@ -120,8 +120,10 @@ void Bot::Ride(PlayerControl::Player& p, Cars::CarController& car) {
     const bool lockedAhead = a.better && a.better->CarData() && !a.better->CarData()->IsUnlocked() && framesOnCar_ > 20;
     // Jump only with somewhere to land, unless staying means a crash.
     // A ride that finds nowhere to go for long ends anyway.
-    const bool go = crashNear || framesOnCar_ > 6 * patience_ ||
-                    (a.better && (wantBetter || lockedAhead || (!p.HoldAttach && framesOnCar_ > 20)));
+    // While stealing, stay on unless a crash is near: letting go ends the steal.
+    const bool go = crashNear ||
+                    (!stealing && (framesOnCar_ > 6 * patience_ ||
+                                   (a.better && (wantBetter || lockedAhead || (!p.HoldAttach && framesOnCar_ > 20)))));
     if (go) Release();
     else Press();
 }

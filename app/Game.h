@@ -56,6 +56,7 @@ public:
 
 private:
     Options options_;
+    std::string tempDataDir_;  // made for a bot run without --data-dir; removed with the game
     std::unique_ptr<engine::Engine> engine_;
     engine::NullRenderDevice nullDevice_;
     std::unique_ptr<engine::RenderPipeline> render_;

@@ -23,15 +23,16 @@ std::string UsageText() {
            "  --runs N          stop after N runs have ended\n"
            "  --bot             the built-in bot plays, through the same input as a finger\n"
            "  --seed S          seed of the random source (a whole number)\n"
-           "  --data-dir DIR    persistent data folder (default: " + DefaultDataDir() + ")\n"
+           "  --data-dir DIR    persistent data folder (default: " + DefaultDataDir() + ";\n"
+           "                    with --bot a fresh temporary folder, removed at exit)\n"
            "  --report FILE     write a JSON report of the run to FILE\n"
            "  --content DIR     folder of the content files\n"
            "  --size WxH        window size in pixels (default 540x960)\n"
            "  --fullscreen      fill the screen\n"
            "  --screenshot FILE write the frame given by --at-frame to FILE as a PNG, then stop\n"
            "  --at-frame N      the frame (counted from 1) --screenshot writes\n"
-           "Without a display run under a virtual one (xvfb-run -a laneraider ...) or with --headless.\n"
-           "  --help            show this text\n";
+           "  --help            show this text\n"
+           "Without a display run under a virtual one (xvfb-run -a laneraider ...) or with --headless.\n";
 }
 
 std::string DefaultDataDir() {
@@ -132,7 +133,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         error = "--screenshot draws in a window and cannot be used with --headless (without a display: xvfb-run -a)";
         return std::nullopt;
     }
-    if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+    // The bot plays on a fresh profile of its own (the game makes a temporary
+    // folder for it) unless a folder is named: it must never unlock cars in
+    // a person's save, and the same seed must give the same runs.
+    if (o.dataDir.empty() && !o.bot) o.dataDir = DefaultDataDir();
     return o;
 }
 

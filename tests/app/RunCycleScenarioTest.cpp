@@ -147,6 +147,7 @@ TEST_F(RunCycleScenarioTest, AFallEndsTheRunAfterTheDelayFromTheFirstContactAndT
     ASSERT_TRUE(FramesUntil([&] { return Count("GameOver") > 0; }, 300)) << Count("PlayerHitGround") << " contacts";
     const Fired* over = First("GameOver");
     // The delay counts game time from the first contact, however often the body bounces.
+    EXPECT_FLOAT_EQ(GM::GameManager::GameOverDelay, 1.4f);
     EXPECT_NEAR(over->time - hit.time, GM::GameManager::GameOverDelay, 1.0 / 60 + 1e-6);
     EXPECT_GE(over->time - hit.time, GM::GameManager::GameOverDelay - 1e-4);
     // The restart sequence, in the frame of GameOver.

@@ -113,18 +113,20 @@ TEST_F(GameOverTest, FurtherContactsAnnounceTheHitButGameOverComesOnceTheDelayAf
     world.Frames(30);
     touchNext();
     EXPECT_EQ(rec.hits, 3) << "every contact is announced";
-    EXPECT_FALSE(nextGround->IsCountingDown());
+    EXPECT_NEAR(nextGround->Delay(), 0.4f, 1e-4) << "the countdown of the first contact";
     world.Frames(30);  // 1.5 s after the first contact
     ASSERT_EQ(rec.overs, 1);
     EXPECT_NEAR(rec.lastOver - t0, 1.4, 1.0 / 60 + 1e-6);
-    EXPECT_EQ(Obstacle::GameOver::Counting(), nullptr);
+    EXPECT_FALSE(Obstacle::GameOver::RunEnding());
     world.Frames(120);
     EXPECT_EQ(rec.overs, 1);
+    EXPECT_FALSE(ground->IsCountingDown());
+    EXPECT_FALSE(nextGround->IsCountingDown());
 
     // The next run.
     const double t1 = world.engine.GetClock().Time();
     touchNext();
-    EXPECT_EQ(Obstacle::GameOver::Counting(), nextGround);
+    EXPECT_TRUE(Obstacle::GameOver::RunEnding());
     world.Frames(90);
     ASSERT_EQ(rec.overs, 2);
     EXPECT_NEAR(rec.lastOver - t1, 1.4, 1.0 / 60 + 1e-6);
@@ -158,10 +160,34 @@ TEST_F(GameOverTest, DisabledTheGroundStopsCountingAndTheNextContactCountsAfresh
     ground->SetEnabled(false);
     world.Frames(120);
     EXPECT_EQ(rec.overs, 0);
-    EXPECT_EQ(Obstacle::GameOver::Counting(), nullptr);
+    EXPECT_FALSE(Obstacle::GameOver::RunEnding());
     ground->SetEnabled(true);
+    const double t1 = world.engine.GetClock().Time();
     Touch(*playerBox);
     world.Frames(90);
+    ASSERT_EQ(rec.overs, 1);
+    EXPECT_NEAR(rec.lastOver - t1, 1.4, 1.0 / 60 + 1e-6);
+}
+
+// The character slides from the segment it first touched onto the next one,
+// and the first is recycled behind it: the next ground ends the run on time.
+TEST_F(GameOverTest, TheFirstGroundRecycledWhileCountingLeavesTheCountdownToTheNextOne) {
+    auto& next = world.Scene().CreateObject("NextSegmentGround");
+    auto* nextBox = next.AddComponent<engine::BoxCollider>();
+    auto* nextGround = next.AddComponent<Obstacle::GameOver>();
+    const double t0 = world.engine.GetClock().Time();
+    Touch(*playerBox);
+    world.Frames(30);
+    engine::Collision c;
+    c.collider = playerBox;
+    c.thisCollider = nextBox;
+    nextGround->OnCollisionEnter(c);
+    world.Frames(10);
+    ground->GetSceneObject().SetActive(false);
+    world.Frames(60);
+    ASSERT_EQ(rec.overs, 1);
+    EXPECT_NEAR(rec.lastOver - t0, 1.4, 1.0 / 60 + 1e-6);
+    world.Frames(60);
     EXPECT_EQ(rec.overs, 1);
 }
 
