@@ -16,7 +16,13 @@ LR_REGISTER_TYPE(TypeRegistry::Component<MeshRenderer>("MeshRenderer")
 
 namespace {
 std::vector<Renderer*>& Registry() {
-    static std::vector<Renderer*> all;
+    // Room for every renderer of a warm game, so the rare object made during
+    // a run (a distance marker) does not grow the list.
+    static std::vector<Renderer*> all = [] {
+        std::vector<Renderer*> v;
+        v.reserve(8192);
+        return v;
+    }();
     return all;
 }
 
