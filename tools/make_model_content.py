@@ -298,9 +298,11 @@ def steel_barrier():
 
 def landing_marker():
     # Unit diameter, flat on the ground; the marker's transform scales it to the landing area.
+    # A target: an outer ring, an inner ring and a centre dot, the road showing between them.
     return model([
         part("ring", (0, 0.05, 0), (1, 1, 1), "#3dff8a", emission="#1fa85a", tint=True),
-        part("disc", (0, 0.04, 0), (0.5, 1, 0.5), "#3dff8a", emission="#0f5a30", tint=True),
+        part("ring", (0, 0.05, 0), (0.55, 1, 0.55), "#3dff8a", emission="#1fa85a", tint=True),
+        part("disc", (0, 0.05, 0), (0.16, 1, 0.16), "#3dff8a", emission="#1fa85a", tint=True),
     ])
 
 
