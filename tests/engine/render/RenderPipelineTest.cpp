@@ -68,6 +68,28 @@ TEST(RenderVisibility, TheNullDeviceDecidesFromTheCamerasViewVolume) {
     EXPECT_TRUE(renderers[1]->IsVisible());
 }
 
+TEST(CameraProjection, TheObjectsRightIsScreenRightAndItsUpIsScreenUp) {
+    Tests::TestWorld world;
+    auto& o = world.Scene().CreateObject("camera");
+    auto* camera = o.AddComponent<engine::Camera>();
+    auto ndc = [&](glm::vec3 p) {
+        const glm::vec4 c = camera->ViewProjection(0.5625f) * glm::vec4(p, 1);
+        return glm::vec3(c) / c.w;
+    };
+    EXPECT_GT(ndc({1, 0, 5}).x, 0.0f);   // +x is to the right when looking down +z
+    EXPECT_GT(ndc({0, 1, 5}).y, 0.0f);   // +y is up
+    EXPECT_NEAR(ndc({0, 0, 5}).x, 0.0f, 1e-5f);
+    EXPECT_LT(ndc({0, 0, 5}).z, ndc({0, 0, 50}).z);  // nearer is in front
+    // Turned a quarter right (forward +x), the camera's right is -z.
+    o.GetTransform().SetEulerAngles({0, 90, 0});
+    EXPECT_GT(ndc({5, 0, -1}).x, 0.0f);
+    EXPECT_NEAR(ndc({5, 0, 0}).x, 0.0f, 1e-5f);
+    // A camera 60 degrees high sees as far up as down from its axis.
+    o.GetTransform().SetEulerAngles({0, 0, 0});
+    const float edge = std::tan(glm::radians(30.0f)) * 10;
+    EXPECT_NEAR(ndc({0, edge, 10}).y, 1.0f, 1e-4f);
+}
+
 TEST(RenderVisibility, WithoutACameraRenderersStayVisibleAndAnotherEnginesCameraIsIgnored) {
     Tests::TestWorld world;
     engine::NullRenderDevice device;
