@@ -56,6 +56,7 @@ Game::Game(const Options& options) : options_(options) {
     }
     engine::Random::Seed(options_.seed);
     engine_ = std::make_unique<engine::Engine>(options_.contentDir);
+    render_ = std::make_unique<engine::RenderPipeline>(*engine_, nullDevice_);
     UpdateSys::UpdateSystem::ResetForTests();
     UpdateSys::UpdateSystem::Init(*engine_);
     engine::Application::SetPersistentDataPath(options_.dataDir);
@@ -68,6 +69,7 @@ Game::Game(const Options& options) : options_(options) {
 Game::~Game() {
     bot_.reset();
     runDriver_.reset();
+    render_.reset();
     engine_.reset();
     UpdateSys::UpdateSystem::ResetForTests();
     if (!tempDataDir_.empty()) {
@@ -82,6 +84,10 @@ void Game::Load() {
     runDriver_ = std::make_unique<RunDriver>();
     runDriver_->SetDistanceMeasure([this] { return CameraDistance(); });
     if (options_.bot) bot_ = std::make_unique<Bot>(*engine_, options_.seed);
+}
+
+void Game::UseRenderDevice(engine::RenderDevice* device) {
+    render_->SetDevice(device ? *device : nullDevice_);
 }
 
 void Game::Quit() { engine::Application::NotifyQuit(); }
@@ -121,6 +127,13 @@ nlohmann::json Game::Report() const {
     r["profile"] = ProfileJson(Profile::PlayerProfile::Data());
     r["runs"] = runDriver_ ? runDriver_->RunsJson() : nlohmann::json::array();
     r["pools"] = Pooling::PoolingExt::StatsJson();  // template, pooler, total, in_use, peak_in_use
+    const engine::RenderStats& rs = render_->Stats();
+    const double frames = rs.frames > 0 ? static_cast<double>(rs.frames) : 1.0;
+    r["render"] = {{"frames", rs.frames},
+                   {"draw_calls_per_frame", static_cast<double>(rs.totalDrawCalls) / frames},
+                   {"frame_ms", rs.totalFrameMilliseconds / frames},
+                   {"present_ms", rs.totalPresentMilliseconds / frames},
+                   {"visible_renderers_per_frame", static_cast<double>(rs.totalVisibleRenderers) / frames}};
     r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning) - warningsBaseline_},
                 {"errors", engine::Log::Count(engine::LogLevel::Error) - errorsBaseline_}};
     return r;

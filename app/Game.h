@@ -10,6 +10,8 @@
 #include "app/Options.h"
 #include "app/RunDriver.h"
 #include "engine/Engine.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderPipeline.h"
 
 namespace App {
 
@@ -30,6 +32,12 @@ public:
     void Quit();
 
     engine::Engine& GetEngine() { return *engine_; }
+    // The render pass; headless it draws nothing but still decides which
+    // renderers the camera sees.
+    engine::RenderPipeline& Render() { return *render_; }
+    // Draws with this device from now on (the windowed program's GL device);
+    // none goes back to the null device. A device must outlive its use.
+    void UseRenderDevice(engine::RenderDevice* device);
     const Options& GetOptions() const { return options_; }
     long long Frames() const { return frames_; }
     int RunsEnded() const { return runDriver_ ? runDriver_->RunsEnded() : 0; }
@@ -50,6 +58,8 @@ private:
     Options options_;
     std::string tempDataDir_;  // made for a bot run without --data-dir; removed with the game
     std::unique_ptr<engine::Engine> engine_;
+    engine::NullRenderDevice nullDevice_;
+    std::unique_ptr<engine::RenderPipeline> render_;
     std::unique_ptr<RunDriver> runDriver_;
     std::unique_ptr<Bot> bot_;
     long long frames_ = 0;

@@ -27,7 +27,12 @@ std::string UsageText() {
            "                    with --bot a fresh temporary folder, removed at exit)\n"
            "  --report FILE     write a JSON report of the run to FILE\n"
            "  --content DIR     folder of the content files\n"
-           "  --help            show this text\n";
+           "  --size WxH        window size in pixels (default 540x960)\n"
+           "  --fullscreen      fill the screen\n"
+           "  --screenshot FILE write the frame given by --at-frame to FILE as a PNG, then stop\n"
+           "  --at-frame N      the frame (counted from 1) --screenshot writes\n"
+           "  --help            show this text\n"
+           "Without a display run under a virtual one (xvfb-run -a laneraider ...) or with --headless.\n";
 }
 
 std::string DefaultDataDir() {
@@ -87,10 +92,46 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             const char* v = value("a folder");
             if (!v) return std::nullopt;
             o.contentDir = v;
+        } else if (a == "--size") {
+            const char* v = value("a size such as 540x960");
+            if (!v) return std::nullopt;
+            const std::string text = v;
+            const auto x = text.find('x');
+            if (x == std::string::npos || !ParseNumber(text.substr(0, x).c_str(), o.width) ||
+                !ParseNumber(text.substr(x + 1).c_str(), o.height) || o.width < 64 || o.height < 64 ||
+                o.width > 8192 || o.height > 8192) {
+                error = "--size needs WIDTHxHEIGHT in pixels, each 64 to 8192 (e.g. 540x960), not '" + text + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--screenshot") {
+            const char* v = value("a file name");
+            if (!v) return std::nullopt;
+            o.screenshotFile = v;
+        } else if (a == "--at-frame") {
+            const char* v = value("a frame number");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(v, o.atFrame) || o.atFrame < 1) {
+                error = "--at-frame needs a whole number of at least 1, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (!o.screenshotFile.empty() && o.atFrame < 0) {
+        error = "--screenshot needs --at-frame N (the frame to write)";
+        return std::nullopt;
+    }
+    if (o.screenshotFile.empty() && o.atFrame >= 0) {
+        error = "--at-frame needs --screenshot FILE";
+        return std::nullopt;
+    }
+    if (!o.screenshotFile.empty() && o.headless) {
+        error = "--screenshot draws in a window and cannot be used with --headless (without a display: xvfb-run -a)";
+        return std::nullopt;
     }
     // The bot plays on a fresh profile of its own (the game makes a temporary
     // folder for it) unless a folder is named: it must never unlock cars in

@@ -16,6 +16,11 @@ struct Options {
     std::string dataDir;     // the persistent data folder
     std::string reportFile;  // write a JSON report here at the end
     std::string contentDir;  // where the content files are
+    int width = 540;         // window size (--size WxH), portrait by default
+    int height = 960;
+    bool fullscreen = false;
+    std::string screenshotFile;  // write frame `atFrame` here as a PNG, then stop
+    long long atFrame = -1;
     bool help = false;
 };
 

@@ -11,12 +11,15 @@ Layout of every template (see content/cars/README.md for the why):
   is the middle of the body's footprint, at height 0.8;
 - "Body" (layer 10): the MeshCollider of the body box (one per car, so the
   bounds grow by 1.15 once) and its MeshRenderer;
-- "Cabin": a MeshRenderer (second highlight renderer, visual only);
+- "Cabin": a MeshRenderer (second highlight renderer, visual only); the
+  body and cabin models are content/models/cars (tools/make_model_content.py);
+- "Shadow": a BlobShadow on the road under the car;
 - "CrashTrigger" (layer 12): a trigger box 0.1 larger than the body on each
   side, a kinematic Rigidbody (so the trigger sees static colliders) and
   the CrashTrigger component;
-- "PlayerAttachmentPoint" on the roof, and inactive plain objects for the
-  warning sign, the two new-car labels, the skid marks and the hook trace;
+- "PlayerAttachmentPoint" on the roof, and inactive objects for the
+  warning sign (its model), the two new-car labels (text), the skid marks
+  (a flat trail behind each rear wheel) and the hook trace;
 - "StealCarProgressBar" (inactive until a steal shows it): the
   StealProgressBar with its bar (two fill images below it) and done mark,
   both inactive; the bar runs out over the car's steal time.
@@ -30,6 +33,7 @@ CARS = ROOT / "content" / "cars"
 
 BODY_BOTTOM = -0.55   # body underside relative to the root (0.25 above the road at y 0.8)
 MOVER_BOTTOM = -0.75  # capsule underside relative to the root (0.05 above the road)
+ROOT_HEIGHT = 0.8     # the root rides this far above the road
 TRIGGER_MARGIN = 0.1  # crash trigger reach beyond the body, each side
 CAR_LAYER = 10
 TRIGGER_LAYER = 12
@@ -63,6 +67,19 @@ def box_mesh(w, h, l):
            0, 1, 5, 0, 5, 4,   # bottom (-y)
            3, 7, 6, 3, 6, 2]   # top (+y)
     return {"asset": "Mesh", "fields": {"vertices": [[r(c) for c in p] for p in v], "indices": idx}}
+
+
+# The labels and marks drawn by the renderer: the new-car label's text, the
+# warning sign's model and the rear wheels' skid trails lying on the road.
+NEW_CAR_TEXT = {"type": "TextRenderer", "fields": {"text": "NEW CAR", "characterSize": 0.8, "color": "#ffe14d"}}
+SKID_TRAIL = {"type": "TrailRenderer", "fields": {
+    "time": 1.2, "startWidth": 0.26, "endWidth": 0.26, "startColor": [0.08, 0.08, 0.09, 0.7],
+    "endColor": [0.08, 0.08, 0.09, 0.0], "minVertexDistance": 0.3, "flat": True}}
+
+
+def with_components(obj, components):
+    obj["components"] = components
+    return obj
 
 
 def plain(name, oid, pos, active=False, children=None):
@@ -140,9 +157,11 @@ def template(car_id, name, w, h, l, conduct, ai, steal_time):
             {"name": "Body", "id": "body", "layer": CAR_LAYER, "position": [0, r(yc), r(zc)],
              "components": [
                  {"type": "MeshCollider", "fields": {"mesh": f"@cars/meshes/{name}Body", "convex": True}},
-                 {"type": "MeshRenderer"}]},
+                 {"type": "MeshRenderer", "fields": {"model": f"@models/cars/{name}Body"}}]},
             {"name": "Cabin", "id": "cabin", "position": [0, r(top + 0.3), r(zc - 0.1 * l)],
-             "components": [{"type": "MeshRenderer"}]},
+             "components": [{"type": "MeshRenderer", "fields": {"model": f"@models/cars/{name}Cabin"}}]},
+            {"name": "Shadow", "id": "shadow", "position": [0, r(-ROOT_HEIGHT), r(zc)],
+             "components": [{"type": "BlobShadow", "fields": {"size": [r(w + 0.6), r(l + 0.8)], "opacity": 0.5}}]},
             {"name": "CrashTrigger", "id": "crashTrigger", "layer": TRIGGER_LAYER, "position": [0, r(yc), r(zc)],
              "components": [
                  {"type": "BoxCollider", "fields": {
@@ -151,10 +170,13 @@ def template(car_id, name, w, h, l, conduct, ai, steal_time):
                  {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
                  {"type": "CrashTrigger"}]},
             plain("PlayerAttachmentPoint", "attachmentPoint", (0, top, zc), active=True),
-            plain("Warning", "warning", (0, top + 1.2, zc)),
-            plain("NewCarLabel", "newCarLabel", (0, top + 1.8, zc)),
-            plain("NewCarInGalleryLabel", "newCarInGalleryLabel", (0, top + 1.8, zc)),
-            plain("Skidmarks", "skidmarks", (0, -0.78, 0)),
+            with_components(plain("Warning", "warning", (0, top + 1.2, zc)),
+                            [{"type": "MeshRenderer", "fields": {"model": "@models/WarningSign"}}]),
+            with_components(plain("NewCarLabel", "newCarLabel", (0, top + 1.8, zc)), [NEW_CAR_TEXT]),
+            with_components(plain("NewCarInGalleryLabel", "newCarInGalleryLabel", (0, top + 1.8, zc)), [NEW_CAR_TEXT]),
+            plain("Skidmarks", "skidmarks", (0, -0.78, 0), children=[
+                {"name": f"Skid{side}", "position": [r(sx * (w / 2 - 0.14)), 0, r(-(l / 2 - 0.85))],
+                 "components": [SKID_TRAIL]} for side, sx in (("L", -1), ("R", 1))]),
             plain("HookTrace", "hookTrace", (0, top, zc)),
             steal_bar(top, zc, steal_time),
         ],

@@ -10,6 +10,13 @@ Run from the repository root: python3 tools/make_road_content.py
 import json
 import os
 
+# Renderers of the road: the models are tinted unit boxes (content/models/road, written by
+# tools/make_model_content.py); the transforms size them and Road colours them from its colour sets.
+SURFACE = {"type": "MeshRenderer", "fields": {"model": "@models/road/Surface"}}
+DASHED = {"type": "MeshRenderer", "fields": {"model": "@models/road/DashedMark"}}
+# The kerbs' low red and white stones, drawn at the foot of their (taller) colliders.
+KERB = {"type": "MeshRenderer", "fields": {"model": "@models/road/Kerb"}}
+
 ROOT = os.path.join(os.path.dirname(__file__), "..", "content", "road")
 LANE_WIDTH = 4.0
 LENGTH = 100.0
@@ -62,16 +69,16 @@ def segment(name, lanes, split_lanes, destructible, indestructible, counts):
               "children": children}
     width = LANE_WIDTH * lanes
     asphalt = [{"name": f"Asphalt{i}", "id": f"asphalt{i}", "position": [x, 0, LENGTH / 2],
-                "scale": [LANE_WIDTH, 0.1, LENGTH], "components": [{"type": "MeshRenderer"}]}
+                "scale": [LANE_WIDTH, 0.1, LENGTH], "components": [SURFACE]}
                for i, x in enumerate(xs)]
     marks = [{"name": f"Mark{i}", "id": f"mark{i}", "position": [x - LANE_WIDTH / 2, 0.06, LENGTH / 2],
-              "scale": [0.15, 0.02, LENGTH], "components": [{"type": "MeshRenderer"}]}
+              "scale": [0.15, 0.02, LENGTH], "components": [DASHED]}
              for i, x in enumerate(xs) if i > 0]
     edges = [{"name": f"Edge{side}", "id": f"edge{side}", "position": [s * width / 2, 0.06, LENGTH / 2],
-              "scale": [0.3, 0.02, LENGTH], "components": [{"type": "MeshRenderer"}]}
+              "scale": [0.3, 0.02, LENGTH], "components": [SURFACE]}
              for side, s in (("L", -1), ("R", 1))]
     ground = {"name": "Ground", "id": "ground", "position": [0, -0.05, LENGTH / 2],
-              "scale": [width + GROUND_MARGIN, 0.1, LENGTH], "components": [{"type": "MeshRenderer"}]}
+              "scale": [width + GROUND_MARGIN, 0.1, LENGTH], "components": [SURFACE]}
     places = []
     for k, (lane, z) in enumerate(destructible):
         places.append({"name": f"DestructiblePlace{k}", "id": f"dplace{k}", "position": [xs[lane], 0, z],
@@ -102,8 +109,13 @@ def segment(name, lanes, split_lanes, destructible, indestructible, counts):
     # Kerbs along both road edges keep the player's car on the road (they
     # collide with cars only: the character and every trigger pass them).
     kerbs = [{"name": f"RoadEdge{side}", "layer": LAYER_ROAD_EDGE, "position": [s * (width / 2 + 0.3), 1.5, LENGTH / 2],
-              "components": [{"type": "BoxCollider", "fields": {"size": [0.6, 3, LENGTH]}}]}
+              "components": [{"type": "BoxCollider", "fields": {"size": [0.6, 3, LENGTH]}},
+                             KERB]}
              for side, s in (("L", -1), ("R", 1))]
+    # Trees and rocks beside the road (drawn only): they pass by and show the speed.
+    scenery = [{"name": f"Roadside{side}", "position": [s * (width / 2 + 1.5), 0, 0],
+                "components": [{"type": "MeshRenderer", "fields": {"model": f"@models/road/Roadside{side}"}}]}
+               for side, s in (("L", -1), ("R", 1))]
     # Car spawn areas: boxes given by position and scale, cars heading +Z.
     spawns = [{"name": f"CarSpawnArea{k}", "id": f"spawn{k}", "position": [0, 0, z],
                "scale": [width - LANE_WIDTH / 2, 1, LENGTH / 2 - 4],
@@ -113,7 +125,8 @@ def segment(name, lanes, split_lanes, destructible, indestructible, counts):
         "_roadMark": ["#" + m["id"] for m in marks + edges],
         "_groundColor": "#ground", "m_RoadMarkup": "#markup",
         "_carSpawnBounds": ["#" + a["id"] for a in spawns]}}],
-        "children": [markup] + asphalt + marks + edges + spawns + [ground, ground_collider] + kerbs + [trigger, obstacles]}
+        "children": [markup] + asphalt + marks + edges + spawns + [ground, ground_collider] + kerbs + [trigger, obstacles]
+        + scenery}
     return {"template": root}
 
 
@@ -164,7 +177,8 @@ def main():
         write(f"segments/{name}.json", segment(name, lanes, split, d, i, counts))
     # The distance marker SpawnPoint lays every 1000 units; its looks and
     # label belong to the distance display.
-    write("DistanceMarker.json", {"template": {"name": "DistanceMarker"}})
+    write("DistanceMarker.json", {"template": {"name": "DistanceMarker", "components": [
+        {"type": "MeshRenderer", "fields": {"model": "@models/DistanceMarker"}}]}})
     for name, lists in COLORS.items():
         write(f"{name}.json", {"asset": "ColorData", "fields": lists})
     data = {

@@ -7,6 +7,7 @@ struct State {
     std::string dataPath;
     std::vector<Application::Listener> focus, pause;
     std::vector<std::function<void()>> quit;
+    int sleepTimeout = Application::kSystemSleep;
 };
 
 State& S() {
@@ -31,6 +32,9 @@ void Application::NotifyPause(bool paused) {
 void Application::NotifyQuit() {
     for (size_t i = 0; i < S().quit.size(); ++i) S().quit[i]();
 }
+int Application::SleepTimeout() { return S().sleepTimeout; }
+void Application::SetSleepTimeout(int timeout) { S().sleepTimeout = timeout; }
+
 void Application::ResetListeners() {
     S().focus.clear();
     S().pause.clear();

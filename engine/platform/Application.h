@@ -22,6 +22,14 @@ public:
     static void NotifyFocus(bool focused);
     static void NotifyPause(bool paused);
     static void NotifyQuit();
+    // How long the screen may stay on without input: kNeverSleep keeps it
+    // on while the game runs, kSystemSleep leaves it to the system. The
+    // window applies it.
+    static constexpr int kNeverSleep = -1;
+    static constexpr int kSystemSleep = -2;
+    static int SleepTimeout();
+    static void SetSleepTimeout(int timeout);
+
     // Drops every listener (test isolation).
     static void ResetListeners();
 };

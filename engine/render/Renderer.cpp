@@ -1,9 +1,121 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/content/TypeRegistry.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Model.h"
+#include "engine/render/RenderList.h"
+#include "engine/render/ShaderProperty.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 
-LR_REGISTER_TYPE(TypeRegistry::Component<MeshRenderer>("MeshRenderer"));
+LR_REGISTER_TYPE(TypeRegistry::Component<MeshRenderer>("MeshRenderer")
+                     .Field("model", &MeshRenderer::model)
+                     .Field("mesh", &MeshRenderer::mesh)
+                     .Field("color", &MeshRenderer::color));
+
+namespace {
+std::vector<Renderer*>& Registry() {
+    // Room for every renderer of a warm game, so the rare object made during
+    // a run (a distance marker) does not grow the list.
+    static std::vector<Renderer*> all = [] {
+        std::vector<Renderer*> v;
+        v.reserve(8192);
+        return v;
+    }();
+    return all;
+}
+
+struct PropertyIds {
+    int color = ShaderProperty::PropertyToID("_Color");
+    int emissionColor = ShaderProperty::PropertyToID("_EmissionColor");
+    int emissionOn = ShaderProperty::PropertyToID("_EmissionLM");
+    int grayscale = ShaderProperty::PropertyToID("_GrayscaleAmount");
+};
+const PropertyIds& Ids() {
+    static const PropertyIds ids;
+    return ids;
+}
+}  // namespace
+
+Renderer::Renderer() {
+    auto& all = Registry();
+    registryIndex_ = all.size();
+    all.push_back(this);
+}
+
+Renderer::~Renderer() {
+    auto& all = Registry();
+    all[registryIndex_] = all.back();
+    all[registryIndex_]->registryIndex_ = registryIndex_;
+    all.pop_back();
+}
+
+const std::vector<Renderer*>& Renderer::All() { return Registry(); }
+
+bool Renderer::WorldBounds(glm::vec3&, glm::vec3&) const { return false; }
+
+void Renderer::ApplyBlock(const glm::vec4& baseColor, const glm::vec4& baseEmission, bool tint, glm::vec4& color,
+                          glm::vec4& emission, float& grayscale) const {
+    color = baseColor;
+    emission = baseEmission;
+    grayscale = 0;
+    if (!hasBlock_ || block_.IsEmpty()) return;
+    const PropertyIds& ids = Ids();
+    block_.GetFloat(ids.grayscale, grayscale);
+    if (!tint) return;
+    glm::vec4 c;
+    if (block_.GetColor(ids.color, c)) color = glm::vec4(glm::vec3(c), baseColor.a * c.a);
+    float on = 0;
+    if (block_.GetFloat(ids.emissionOn, on)) {
+        if (on > 0.5f) {
+            if (block_.GetColor(ids.emissionColor, c)) emission = glm::vec4(glm::vec3(c), 1.0f);
+        } else {
+            emission = glm::vec4(0.0f);
+        }
+    } else if (block_.GetColor(ids.emissionColor, c)) {
+        emission = glm::vec4(glm::vec3(c), 1.0f);
+    }
+}
+
+void TransformBounds(const glm::mat4& m, const glm::vec3& lo, const glm::vec3& hi, glm::vec3& min, glm::vec3& max) {
+    // Centre and half extent through the absolute matrix: exact for boxes.
+    const glm::vec3 c = 0.5f * (lo + hi), e = 0.5f * (hi - lo);
+    const glm::vec3 wc = glm::vec3(m * glm::vec4(c, 1.0f));
+    glm::vec3 we(0.0f);
+    for (int col = 0; col < 3; ++col) we += glm::abs(glm::vec3(m[col])) * e[col];
+    min = wc - we;
+    max = wc + we;
+}
+
+bool MeshRenderer::WorldBounds(glm::vec3& min, glm::vec3& max) const {
+    const glm::mat4& m = GetTransform().LocalToWorld();
+    if (model) {
+        if (model->parts.empty()) return false;
+        TransformBounds(m, model->BoundsMin(), model->BoundsMax(), min, max);
+    } else if (mesh) {
+        TransformBounds(m, mesh->BoundsMin(), mesh->BoundsMax(), min, max);
+    } else {
+        TransformBounds(m, glm::vec3(-0.5f), glm::vec3(0.5f), min, max);
+    }
+    return true;
+}
+
+void MeshRenderer::Submit(RenderList& list, const ViewInfo&) const {
+    const glm::mat4& world = GetTransform().LocalToWorld();
+    InstanceData d;
+    if (!model) {
+        ApplyBlock(color, glm::vec4(0.0f), true, d.color, d.emission, d.params.x);
+        d.model = world;
+        if (mesh) list.InstancesOf(*mesh).push_back(d);
+        else list.InstancesOf(Shape::Box).push_back(d);
+        return;
+    }
+    for (const ModelPart& p : model->parts) {
+        ApplyBlock(p.material.color, p.material.emission, p.material.tint, d.color, d.emission, d.params.x);
+        d.model = world * p.local;
+        list.InstancesOf(p.kind).push_back(d);
+    }
+}
 
 }  // namespace engine

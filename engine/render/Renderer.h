@@ -1,13 +1,35 @@
 #pragma once
+#include <vector>
+
+#include <glm/glm.hpp>
+
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
 
+class Mesh;
+class Model;
+class RenderList;
+
+// Where the frame is seen from, for renderers that build camera-facing geometry.
+struct ViewInfo {
+    glm::vec3 position{0.0f};
+    glm::vec3 forward{0.0f, 0.0f, 1.0f};
+    glm::vec3 up{0.0f, 1.0f, 0.0f};
+    glm::vec3 right{1.0f, 0.0f, 0.0f};
+    double time = 0;  // game time of the frame
+};
+
 // Something drawn. Holds the property overrides handed to it (a copy, as a
 // block may be shared); the renderer draws its materials with them applied.
+// Every renderer is listed from construction to destruction, so the render
+// pass walks renderers without searching the scene.
 class Renderer : public Component {
 public:
+    Renderer();
+    ~Renderer() override;
+
     void SetPropertyBlock(const MaterialPropertyBlock& block) {
         block_ = block;
         hasBlock_ = true;
@@ -25,13 +47,43 @@ public:
     bool IsVisible() const { return visible_; }
     void SetIsVisible(bool visible) { visible_ = visible; }
 
+    // World-space box for culling; false when the renderer has no extent
+    // (it is then neither culled nor drawn).
+    virtual bool WorldBounds(glm::vec3& min, glm::vec3& max) const;
+    // Adds what this renderer draws to the frame's list (only for renderers
+    // inside the view, and only when a device draws).
+    virtual void Submit(RenderList&, const ViewInfo&) const {}
+
+    // Every renderer in existence, in no particular order.
+    static const std::vector<Renderer*>& All();
+
+protected:
+    // The renderer's surface overrides for one part's material.
+    void ApplyBlock(const glm::vec4& baseColor, const glm::vec4& baseEmission, bool tint, glm::vec4& color,
+                    glm::vec4& emission, float& grayscale) const;
+
 private:
     MaterialPropertyBlock block_;
     bool hasBlock_ = false;
     bool visible_ = true;
+    size_t registryIndex_ = 0;
 };
 
-// A renderer of one mesh; the mesh and materials come with the renderer.
-class MeshRenderer : public Renderer {};
+// A renderer of a model (parts of built-in shapes) or of one mesh asset; with
+// neither it draws a unit box. "color" is the surface of a mesh or unit box,
+// which the "_Color" override replaces.
+class MeshRenderer : public Renderer {
+public:
+    Model* model = nullptr;
+    Mesh* mesh = nullptr;
+    glm::vec4 color{1.0f};
+
+    bool WorldBounds(glm::vec3& min, glm::vec3& max) const override;
+    void Submit(RenderList& list, const ViewInfo& view) const override;
+};
+
+// The world box of a local box under a matrix.
+void TransformBounds(const glm::mat4& m, const glm::vec3& localMin, const glm::vec3& localMax, glm::vec3& min,
+                     glm::vec3& max);
 
 }  // namespace engine

@@ -67,6 +67,13 @@ TEST(Options, ParsesTheCommandLineAndNamesWhatIsWrong) {
         {{"--frames", "-3"}, false, "--frames needs a whole number of at least 0, not '-3'"},
         {{"--seed", "abc"}, false, "--seed needs a whole number"},
         {{"--fly"}, false, "unknown option '--fly'"},
+        {{"--size", "540"}, false, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "10x960"}, false, "each 64 to 8192"},
+        {{"--size", "540x960x2"}, false, "not '540x960x2'"},
+        {{"--screenshot", "s.png"}, false, "--screenshot needs --at-frame"},
+        {{"--at-frame", "0", "--screenshot", "s.png"}, false, "--at-frame needs a whole number of at least 1"},
+        {{"--at-frame", "5"}, false, "--at-frame needs --screenshot"},
+        {{"--headless", "--screenshot", "s.png", "--at-frame", "5"}, false, "cannot be used with --headless"},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv{"laneraider"};
@@ -81,8 +88,24 @@ TEST(Options, ParsesTheCommandLineAndNamesWhatIsWrong) {
             EXPECT_EQ(o->frames, 300);
             EXPECT_EQ(o->seed, 7u);
             EXPECT_EQ(o->reportFile, "r.json");
+            EXPECT_EQ(o->width, 540);
+            EXPECT_EQ(o->height, 960);
         }
     }
+}
+
+TEST(Options, ReadsTheWindowAndScreenshotOptions) {
+    const char* argv[] = {"laneraider", "--size", "720x1280", "--fullscreen", "--screenshot", "shot.png", "--at-frame", "600"};
+    std::string error;
+    auto o = App::ParseOptions(8, argv, error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_EQ(o->width, 720);
+    EXPECT_EQ(o->height, 1280);
+    EXPECT_TRUE(o->fullscreen);
+    EXPECT_FALSE(o->headless);
+    EXPECT_EQ(o->screenshotFile, "shot.png");
+    EXPECT_EQ(o->atFrame, 600);
+    EXPECT_NE(App::UsageText().find("xvfb-run -a"), std::string::npos);
 }
 
 TEST(Game, TheBotPlaysOnAFreshProfileOfItsOwnUnlessAFolderIsNamed) {

@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include "app/Game.h"
+#include "engine/content/Template.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Model.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ShaderProperty.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/scene/Transform.h"
+#include "player/Player.h"
+#include "support/AllocationCounter.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+// A camera at the origin looking down +z, and renderers placed around it.
+struct ViewWorld {
+    Tests::TestWorld world;
+    engine::NullRenderDevice device;
+    engine::RenderPipeline pipeline{world.engine, device};
+    engine::Camera* camera;
+
+    ViewWorld() {
+        camera = world.Scene().CreateObject("camera").AddComponent<engine::Camera>();
+        camera->farClipPlane = 100;
+        pipeline.SetViewport(540, 960);
+    }
+    engine::MeshRenderer* BoxAt(glm::vec3 p) {
+        auto& o = world.Scene().CreateObject("box");
+        o.GetTransform().SetPosition(p);
+        return o.AddComponent<engine::MeshRenderer>();
+    }
+};
+
+TEST(RenderVisibility, TheNullDeviceDecidesFromTheCamerasViewVolume) {
+    ViewWorld v;
+    struct Case {
+        const char* what;
+        glm::vec3 position;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"straight ahead", {0, 0, 10}, true},
+        {"behind the camera", {0, 0, -10}, false},
+        {"beyond the far plane", {0, 0, 150}, false},
+        {"far to the side (portrait view is narrow)", {20, 0, 10}, false},
+        {"straddling the side plane", {3.3f, 0, 10}, true},
+        {"high above the vertical field", {0, 40, 10}, false},
+    };
+    std::vector<engine::MeshRenderer*> renderers;
+    for (const Case& c : cases) renderers.push_back(v.BoxAt(c.position));
+    auto* disabled = v.BoxAt({0, 0, 10});
+    disabled->SetEnabled(false);
+    v.world.Frames(1);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(renderers[i]->IsVisible(), cases[i].visible) << cases[i].what;
+    EXPECT_FALSE(disabled->IsVisible());
+    EXPECT_EQ(v.pipeline.Stats().visibleRenderers, 2);
+    EXPECT_EQ(v.pipeline.Stats().drawCalls, 0);  // the null device draws nothing
+
+    // Turning the camera round swaps what it sees.
+    v.camera->GetTransform().SetEulerAngles({0, 180, 0});
+    v.world.Frames(1);
+    EXPECT_FALSE(renderers[0]->IsVisible());
+    EXPECT_TRUE(renderers[1]->IsVisible());
+}
+
+TEST(CameraProjection, TheObjectsRightIsScreenRightAndItsUpIsScreenUp) {
+    Tests::TestWorld world;
+    auto& o = world.Scene().CreateObject("camera");
+    auto* camera = o.AddComponent<engine::Camera>();
+    auto ndc = [&](glm::vec3 p) {
+        const glm::vec4 c = camera->ViewProjection(0.5625f) * glm::vec4(p, 1);
+        return glm::vec3(c) / c.w;
+    };
+    EXPECT_GT(ndc({1, 0, 5}).x, 0.0f);   // +x is to the right when looking down +z
+    EXPECT_GT(ndc({0, 1, 5}).y, 0.0f);   // +y is up
+    EXPECT_NEAR(ndc({0, 0, 5}).x, 0.0f, 1e-5f);
+    EXPECT_LT(ndc({0, 0, 5}).z, ndc({0, 0, 50}).z);  // nearer is in front
+    // Turned a quarter right (forward +x), the camera's right is -z.
+    o.GetTransform().SetEulerAngles({0, 90, 0});
+    EXPECT_GT(ndc({5, 0, -1}).x, 0.0f);
+    EXPECT_NEAR(ndc({5, 0, 0}).x, 0.0f, 1e-5f);
+    // A camera 60 degrees high sees as far up as down from its axis.
+    o.GetTransform().SetEulerAngles({0, 0, 0});
+    const float edge = std::tan(glm::radians(30.0f)) * 10;
+    EXPECT_NEAR(ndc({0, edge, 10}).y, 1.0f, 1e-4f);
+}
+
+TEST(RenderVisibility, WithoutACameraRenderersStayVisibleAndAnotherEnginesCameraIsIgnored) {
+    Tests::TestWorld world;
+    engine::NullRenderDevice device;
+    engine::RenderPipeline pipeline(world.engine, device);
+    auto& o = world.Scene().CreateObject("box");
+    o.GetTransform().SetPosition({0, 0, -10});
+    auto* r = o.AddComponent<engine::MeshRenderer>();
+    {
+        // A camera of another scene looking away must not decide for this one.
+        engine::Scene other;
+        other.CreateObject("camera").AddComponent<engine::Camera>();
+        world.Frames(1);
+        EXPECT_TRUE(r->IsVisible());
+    }
+    EXPECT_EQ(pipeline.Stats().renderers, 0);
+}
+
+struct BlockCase {
+    const char* what;
+    bool tint;
+    std::function<void(engine::MaterialPropertyBlock&)> set;
+    glm::vec4 color, emission;
+    float gray;
+};
+
+TEST(MeshRendererSubmit, PropertyBlocksOverrideTintedPartsOnly) {
+    const int color = engine::ShaderProperty::PropertyToID("_Color");
+    const int emission = engine::ShaderProperty::PropertyToID("_EmissionColor");
+    const int emissionOn = engine::ShaderProperty::PropertyToID("_EmissionLM");
+    const int gray = engine::ShaderProperty::PropertyToID("_GrayscaleAmount");
+    const glm::vec4 base(0.2f, 0.4f, 0.6f, 1), glow(0.1f, 0.1f, 0.0f, 0), red(1, 0, 0, 1), green(0, 1, 0, 1);
+    const BlockCase cases[] = {
+        {"no block", true, [](auto&) {}, base, glow, 0},
+        {"locked car colour: emission off", true,
+         [&](auto& b) { b.SetFloat(emissionOn, 0); b.SetColor(color, red); }, red, glm::vec4(0), 0},
+        {"highlight: emission on in its colour", true,
+         [&](auto& b) { b.SetFloat(emissionOn, 1); b.SetColor(emission, green); }, base, glm::vec4(0, 1, 0, 1), 0},
+        {"untinted part keeps its own colour", false, [&](auto& b) { b.SetColor(color, red); b.SetFloat(emissionOn, 0); },
+         base, glow, 0},
+        {"grayscale reaches every part", false, [&](auto& b) { b.SetFloat(gray, 0.75f); }, base, glow, 0.75f},
+    };
+    Tests::TestWorld world;
+    engine::Model model;
+    model.parts.resize(1);
+    model.parts[0].shape = "cylinder";
+    model.parts[0].color = base;
+    model.parts[0].emission = glow;
+    for (const BlockCase& c : cases) {
+        model.parts[0].tint = c.tint;
+        model.OnLoaded();
+        auto* r = world.Scene().CreateObject("r").AddComponent<engine::MeshRenderer>();
+        r->model = &model;
+        engine::MaterialPropertyBlock block;
+        c.set(block);
+        r->SetPropertyBlock(block);
+        engine::RenderList list;
+        r->Submit(list, {});
+        const auto& drawn = list.InstancesOf(engine::Shape::Cylinder);
+        ASSERT_EQ(drawn.size(), 1u) << c.what;
+        EXPECT_EQ(drawn[0].color, c.color) << c.what;
+        EXPECT_EQ(drawn[0].emission, c.emission) << c.what;
+        EXPECT_FLOAT_EQ(drawn[0].params.x, c.gray) << c.what;
+    }
+}
+
+TEST(RenderList, RepeatedModelsShareOneBatchPerShapeAndASteadyFrameAllocatesNothing) {
+    Tests::TestWorld world;
+    engine::Model model;
+    model.parts.resize(3);
+    model.parts[0].shape = "box";
+    model.parts[1].shape = "cylinder";
+    model.parts[2].shape = "cylinder";
+    model.parts[2].position = {0, 2, 0};
+    model.OnLoaded();
+    EXPECT_EQ(model.BoundsMax().y, 2.5f);
+    std::vector<engine::MeshRenderer*> renderers;
+    for (int i = 0; i < 200; ++i) {
+        auto* r = world.Scene().CreateObject("car").AddComponent<engine::MeshRenderer>();
+        r->model = &model;
+        renderers.push_back(r);
+    }
+    engine::RenderList list;
+    auto frame = [&] {
+        list.Clear();
+        for (auto* r : renderers) r->Submit(list, {});
+    };
+    frame();
+    EXPECT_EQ(list.InstancesOf(engine::Shape::Box).size(), 200u);
+    EXPECT_EQ(list.InstancesOf(engine::Shape::Cylinder).size(), 400u);
+    EXPECT_EQ(list.InstanceCount(), 600);
+    Tests::AllocationCounter allocations;
+    frame();
+    EXPECT_EQ(allocations.Count(), 0);
+}
+
+TEST(ModelContent, AnUnknownShapeNamesTheModelAndThePart) {
+    Tests::TestWorld world;
+    engine::Model model;
+    model.parts.resize(2);
+    model.parts[1].shape = "teapot";
+    try {
+        model.OnLoaded();
+        FAIL() << "no error";
+    } catch (const engine::ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("part 1: unknown shape 'teapot'"), std::string::npos) << e.what();
+    }
+}
+
+TEST(ModelContent, EveryModelOfTheGameLoadsAndEveryTemplateRendererHasOne) {
+    Tests::TestWorld world;
+    for (const char* path : {"cars/templates/Sedan", "cars/templates/Bus", "player/Player", "road/segments/SegmentBarriers", "road/segments/SegmentNarrowing",
+                             "obstacles/templates/Cone", "obstacles/templates/SteelBarrier"}) {
+        auto& tpl = world.engine.Assets().Load<engine::Template>(path);
+        auto& o = world.Scene().Instantiate(tpl);
+        std::vector<engine::MeshRenderer*> renderers;
+        o.GetComponentsInChildren(renderers, true);
+        ASSERT_FALSE(renderers.empty()) << path;
+        for (auto* r : renderers) {
+            ASSERT_NE(r->model, nullptr) << path << ": " << r->Name();
+            EXPECT_FALSE(r->model->parts.empty()) << path << ": " << r->Name();
+        }
+    }
+}
+
+TEST(ShadowsAndRibbons, ABlobShadowStaysOnTheGroundAndFadesWithHeight) {
+    Tests::TestWorld world;
+    auto& o = world.Scene().CreateObject("car");
+    auto* shadow = o.AddComponent<engine::BlobShadow>();
+    shadow->size = {2, 4};
+    auto alphaAt = [&](float height) {
+        o.GetTransform().SetPosition({3, height, 7});
+        engine::RenderList list;
+        shadow->Submit(list, {});
+        const auto& v = list.Blended();
+        EXPECT_EQ(v.size(), 6u);
+        for (const auto& p : v) EXPECT_FLOAT_EQ(p.position.y, shadow->groundHeight);
+        return v.empty() ? -1.0f : v[0].color.a;
+    };
+    const float low = alphaAt(0.8f), high = alphaAt(6.0f);
+    EXPECT_GT(low, high);
+    EXPECT_GT(high, 0.0f);
+    glm::vec3 lo, hi;
+    o.GetTransform().SetPosition({0, 50, 0});
+    EXPECT_FALSE(shadow->WorldBounds(lo, hi));  // too high to cast one
+}
+
+TEST(ShadowsAndRibbons, ATrailRemembersRecentPositionsWithinItsCapacityAndForgetsOldOnes) {
+    Tests::TestWorld world;
+    auto& o = world.Scene().CreateObject("runner");
+    auto* trail = o.AddComponent<engine::TrailRenderer>();
+    trail->time = 0.5f;
+    for (int i = 0; i < 20; ++i) {
+        o.GetTransform().SetPosition({0, 1, i * 1.0f});
+        world.Frames(1);
+    }
+    // 20 frames of 1/60 s: all younger than half a second.
+    EXPECT_EQ(trail->PointCount(), 20);
+    engine::RenderList list;
+    engine::ViewInfo view;
+    view.position = {10, 5, 0};
+    view.time = world.engine.GetClock().Time();
+    trail->Submit(list, view);
+    EXPECT_EQ(list.Blended().size(), 19u * 6);
+    EXPECT_LT(list.Blended().front().color.a, list.Blended().back().color.a);  // the older end fades
+    for (int i = 0; i < 200; ++i) {
+        o.GetTransform().SetPosition({0, 1, 20 + i * 1.0f});
+        world.Frames(1);
+    }
+    EXPECT_LE(trail->PointCount(), engine::TrailRenderer::kCapacity);
+    EXPECT_LE(trail->PointCount(), 31);  // half a second at 60 frames per second, plus the newest
+    world.Frames(60);  // standing still: everything ages out but the last point
+    EXPECT_EQ(trail->PointCount(), 1);
+    trail->SetEnabled(false);
+    trail->SetEnabled(true);
+    EXPECT_EQ(trail->PointCount(), 0);  // re-enabled: a fresh trail
+}
+
+TEST(ShadowsAndRibbons, ALineFollowsItsTransforms) {
+    Tests::TestWorld world;
+    auto& hand = world.Scene().CreateObject("hand");
+    auto& hook = world.Scene().CreateObject("hook");
+    auto* rope = world.Scene().CreateObject("rope").AddComponent<engine::LineRenderer>();
+    rope->points = {&hand.GetTransform(), &hook.GetTransform()};
+    hook.GetTransform().SetPosition({0, 2, 8});
+    EXPECT_EQ(rope->PositionCount(), 2);
+    EXPECT_EQ(rope->GetPosition(1), glm::vec3(0, 2, 8));
+    glm::vec3 lo, hi;
+    ASSERT_TRUE(rope->WorldBounds(lo, hi));
+    EXPECT_LE(lo.z, 0.0f);
+    EXPECT_GE(hi.z, 8.0f);
+    engine::RenderList list;
+    engine::ViewInfo view;
+    view.position = {5, 5, 0};
+    rope->Submit(list, view);
+    EXPECT_EQ(list.Blended().size(), 6u);
+}
+
+TEST(GameRender, TheHeadlessGameSeesTheCharacterAndCullsTrafficOutOfView) {
+    App::Options o;
+    o.headless = true;
+    o.bot = true;
+    o.seed = 5;
+    o.contentDir = LR_SOURCE_DIR "/content";
+    o.dataDir = ::testing::TempDir() + "/laneraider-render-visibility";
+    App::Game game(o);
+    game.Load();
+    game.RunFrames(400);
+    const auto& stats = game.Render().Stats();
+    EXPECT_EQ(stats.frames, 400);
+    EXPECT_GT(stats.visibleRenderers, 10);
+    EXPECT_LT(stats.visibleRenderers, stats.renderers);  // pooled and far objects are culled
+    auto* player = game.GetEngine().GetScene().FindObjectOfType<PlayerControl::Player>();
+    ASSERT_NE(player, nullptr);
+    auto* figure = player->GetTransform().Find("Figure");
+    ASSERT_NE(figure, nullptr);
+    EXPECT_TRUE(figure->GetSceneObject().GetComponent<engine::MeshRenderer>()->IsVisible());
+}
+
+// A device that draws nothing but takes the draw lists, so the whole pass
+// (culling, batching, submission) runs as in a window.
+class ListTakingDevice final : public engine::RenderDevice {
+public:
+    bool Draws() const override { return true; }
+    void DrawFrame(const engine::FrameSetup& frame, const engine::RenderList& list, engine::RenderStats&) override {
+        ++frames;
+        hadCamera = frame.hasCamera;
+        instances = list.InstanceCount();
+    }
+    int frames = 0, instances = 0;
+    bool hadCamera = false;
+};
+
+TEST(GameRender, AFullRenderPassOfTheRunningGameAllocatesNothingOnceWarm) {
+    App::Options o;
+    o.headless = true;
+    o.bot = true;
+    o.seed = 2;
+    o.contentDir = LR_SOURCE_DIR "/content";
+    o.dataDir = ::testing::TempDir() + "/laneraider-render-allocations";
+    App::Game game(o);
+    ListTakingDevice device;
+    game.UseRenderDevice(&device);
+    game.Load();
+    game.RunFrames(300);
+    EXPECT_EQ(device.frames, 300);
+    EXPECT_TRUE(device.hadCamera);
+    EXPECT_GT(device.instances, 100);
+    Tests::AllocationCounter allocations;
+    for (int i = 0; i < 20; ++i) game.Render().Render();
+    EXPECT_EQ(allocations.Count(), 0);
+    game.UseRenderDevice(nullptr);
+}
+
+}  // namespace
