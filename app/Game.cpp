@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/Health.h"
 #include "core/pooling/PoolingExt.h"
 #include "core/update/UpdateSystem.h"
 #include "core/util/MaterialBlockLookup.h"
@@ -9,6 +10,8 @@
 #include "engine/platform/Application.h"
 #include "flow/Hub.h"
 #include "player/CameraControl.h"
+#include "road/ChainCheck.h"
+#include "road/RandomRoadGenerator.h"
 #include "road/SpawnPoint.h"
 #include "progression/PlayerProfile.h"
 
@@ -66,7 +69,7 @@ Game::~Game() {
 void Game::Load() {
     engine::LoadSceneFile(engine_->GetScene(), engine_->Assets(), engine_->Assets().FilePath(kGameScene));
     Utility::MaterialBlockLookup::Init(*engine_);  // after the first scene has loaded
-    runDriver_ = std::make_unique<RunDriver>();
+    runDriver_ = std::make_unique<RunDriver>(30, 60, options_.runs);
     runDriver_->SetDistanceMeasure([this] { return CameraDistance(); });
     if (options_.bot) bot_ = std::make_unique<Bot>(*engine_, options_.seed);
 }
@@ -77,6 +80,11 @@ double Game::CameraDistance() const {
     const auto* camera = engine_->GetScene().FindObjectOfType<PlayerControl::CameraControl>();
     if (!camera || !camera->_spawnPoint) return 0;
     return camera->GetTransform().Position().z - camera->Offset().z - camera->_spawnPoint->Position().z;
+}
+
+std::string Game::LaneChainFault() const {
+    const auto* roads = engine_->GetScene().FindObjectOfType<Generator::RandomRoadGenerator>();
+    return roads ? Levels::ChainCheck::Roads(roads->SpawnedRoads()) : std::string();
 }
 
 bool Game::Finished() const {
@@ -108,6 +116,8 @@ nlohmann::json Game::Report() const {
     r["profile"] = ProfileJson(Profile::PlayerProfile::Data());
     r["runs"] = runDriver_ ? runDriver_->RunsJson() : nlohmann::json::array();
     r["pools"] = Pooling::PoolingExt::StatsJson();  // template, pooler, total, in_use, peak_in_use
+    r["memory"] = {{"rss_mb", Health::ResidentMb()}, {"rss_peak_mb", Health::PeakResidentMb()}};
+    r["lane_chains"] = LaneChainFault().empty() ? "valid" : LaneChainFault();
     r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning) - warningsBaseline_},
                 {"errors", engine::Log::Count(engine::LogLevel::Error) - errorsBaseline_}};
     return r;

@@ -68,6 +68,11 @@ WorldImpl::WorldImpl() {
     world_->getPairCache()->setOverlapFilterCallback(&filter_);
     dispatcher_->setNearCallback(&WorldImpl::NearCallback);
     layerMask_.fill(kAllLayers);
+    // Room for a whole level's colliders, so objects entering the world during a run never grow the lists.
+    colliders_.reserve(2048);
+    bodies_.reserve(512);
+    pending_.reserve(256);
+    dirtyBodies_.reserve(128);
 }
 
 WorldImpl::~WorldImpl() {

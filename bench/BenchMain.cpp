@@ -1,0 +1,173 @@
+// lr_bench: plays the real game headless with the bot at a fixed seed and
+// reports the simulation's time per frame, its heap allocations in steady
+// state, peak memory, pool totals, how time grows with traffic, and the cost
+// of the same physics scene stepped by Bullet alone. `./play --bench` runs it.
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/BenchOptions.h"
+#include "bench/BenchPlay.h"
+#include "bench/FrameStats.h"
+#include "engine/content/ContentError.h"
+
+#ifndef LR_DEFAULT_CONTENT
+#define LR_DEFAULT_CONTENT "content"
+#endif
+
+namespace Bench {
+bool CountsAllocations();  // MallocInterposer.cpp
+}
+
+namespace {
+
+double PeakRssMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+double Mean(const std::vector<int>& v) {
+    double s = 0;
+    for (int x : v) s += x;
+    return v.empty() ? 0 : s / static_cast<double>(v.size());
+}
+
+double Round(double v, double unit = 1e-4) { return std::round(v / unit) * unit; }
+
+nlohmann::json StatsJson(const Bench::FrameStats& s) {
+    return {{"median", Round(s.median)}, {"p99", Round(s.p99)}, {"max", Round(s.max)}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto parsed = Bench::ParseBenchOptions(argc, argv, error);
+    if (!parsed) {
+        std::cerr << "lr_bench: " << error << "\n" << Bench::BenchUsageText();
+        return 2;
+    }
+    Bench::BenchOptions options = *parsed;
+    if (options.help) {
+        std::cout << Bench::BenchUsageText();
+        return 0;
+    }
+    if (options.contentDir.empty()) options.contentDir = LR_DEFAULT_CONTENT;
+
+    try {
+        const unsigned cores = std::thread::hardware_concurrency();
+        std::printf("Lane Raider benchmark: seed %llu, at least %d warm-up runs, %lld measured frames of 1/60 s, %u cores\n",
+                    static_cast<unsigned long long>(options.seed), options.warmupRuns, options.frames, cores);
+        const Bench::PlayResult base = Bench::Play(options, 1, true, true);
+        const double rssPeak = PeakRssMb();
+        std::vector<Bench::PlayResult> scaled;
+        scaled.push_back(base);
+        if (options.scaling)
+            for (int density : {4, 16}) scaled.push_back(Bench::Play(options, density, false, false));
+
+        const Bench::FrameStats frame = Bench::FrameStats::Of(base.frameMs);
+        const Bench::FrameStats bullet = Bench::FrameStats::Of(base.baselineMs);
+        const double frames = static_cast<double>(base.frameMs.size());
+        const double allocationsPerFrame = static_cast<double>(base.allocations) / frames;
+        const double bytesPerFrame = static_cast<double>(base.allocatedBytes) / frames;
+        long hitches = 0, hitchesInRun = 0;
+        for (size_t i = 0; i < base.frameMs.size(); ++i)
+            if (base.frameMs[i] > 3 * frame.median) {
+                ++hitches;
+                if (base.inRun[i]) ++hitchesInRun;
+            }
+
+        nlohmann::json scaling = nlohmann::json::array();
+        for (const auto& s : scaled)
+            scaling.push_back({{"density", s.density},
+                               {"cars", Round(Mean(s.cars), 0.1)},
+                               {"frame_ms_median", Round(Bench::FrameStats::Of(s.frameMs).median)}});
+
+        nlohmann::json report;
+        report["seed"] = options.seed;
+        report["measured_frames"] = options.frames;
+        report["warmup_runs"] = options.warmupRuns;
+        report["perf"] = {
+            {"frame_ms", StatsJson(frame)},
+            {"allocations_per_frame", Round(allocationsPerFrame)},
+            {"bytes_per_frame", Round(bytesPerFrame)},
+            {"rss_peak_mb", Round(rssPeak, 0.1)},
+            {"bullet_baseline_ms", {{"median", Round(bullet.median)}}},
+            {"bullet_baseline_ratio", bullet.median > 0 ? Round(frame.median / bullet.median, 0.01) : 0.0},
+            {"scaling", scaling},
+            {"cores", cores},
+        };
+        nlohmann::json allocating = nlohmann::json::array();
+        for (const auto& f : base.allocatingFrames)
+            allocating.push_back({{"frame", f.frame}, {"count", f.count}, {"bytes", f.bytes}, {"in_run", f.inRun}});
+        long long poolTotal = 0, poolInUse = 0;
+        for (const auto& p : base.pools) {
+            poolTotal += p["total"].get<long long>();
+            poolInUse += p["in_use"].get<long long>();
+        }
+        report["details"] = {
+            {"allocations_counted", Bench::CountsAllocations()},
+            {"allocations", base.allocations},
+            {"allocated_bytes", base.allocatedBytes},
+            {"frames_with_allocations", base.framesWithAllocations},
+            {"allocating_frames", allocating},
+            {"frames_over_3x_median", hitches},
+            {"frames_over_3x_median_in_run", hitchesInRun},
+            {"frame_ms_mean", Round(frame.mean)},
+            {"warmup_frames", base.warmupFrames},
+            {"warmup_runs_played", base.warmupRuns},
+            {"runs_ended", base.runsEnded},
+            {"errors", base.errors},
+            {"warnings", base.warnings},
+            {"cars_mean", Round(Mean(base.cars), 0.1)},
+            {"bullet_baseline", {{"capsules", base.baselineCapsules}, {"triggers", base.baselineTriggers},
+                                 {"bodies", base.baselineBodies}, {"colliders", base.baselineColliders},
+                                 {"p99", Round(bullet.p99)}, {"max", Round(bullet.max)}}},
+            {"pool_totals", {{"total", poolTotal}, {"in_use", poolInUse}}},
+            {"pools", base.pools},
+            {"rss_peak_mb_all_plays", Round(PeakRssMb(), 0.1)},
+        };
+
+        std::printf("\n  frame CPU ms        median %.4f   p99 %.4f   max %.4f   (%ld frames > 3x median)\n",
+                    frame.median, frame.p99, frame.max, hitches);
+        if (Bench::CountsAllocations())
+            std::printf("  allocations/frame   %.4f  (%.1f bytes/frame; %ld of %zu frames allocated)\n",
+                        allocationsPerFrame, bytesPerFrame, base.framesWithAllocations, base.frameMs.size());
+        else
+            std::printf("  allocations/frame   not counted in a sanitizer build\n");
+        std::printf("  peak RSS            %.1f MB\n", rssPeak);
+        std::printf("  pools               %lld objects, %lld in use\n", poolTotal, poolInUse);
+        std::printf("  Bullet alone        median %.4f ms (%d capsules, %d triggers, %d bodies, %d colliders); ours/Bullet %.2f\n",
+                    bullet.median, base.baselineCapsules, base.baselineTriggers, base.baselineBodies,
+                    base.baselineColliders, bullet.median > 0 ? frame.median / bullet.median : 0.0);
+        std::printf("  traffic   cars   frame ms median\n");
+        for (const auto& s : scaling)
+            std::printf("  x%-7d %6.1f   %.4f\n", s["density"].get<int>(), s["cars"].get<double>(),
+                        s["frame_ms_median"].get<double>());
+        if (base.errors > 0) std::printf("  errors logged: %d\n", base.errors);
+
+        if (!options.reportFile.empty()) {
+            std::ofstream out(options.reportFile);
+            out << report.dump(2) << "\n";
+            if (!out) {
+                std::cerr << "lr_bench: cannot write the report to '" << options.reportFile << "'\n";
+                return 2;
+            }
+            std::printf("  report written to %s\n", options.reportFile.c_str());
+        }
+    } catch (const engine::ContentError& e) {
+        std::cerr << "lr_bench: bad content: " << e.what() << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "lr_bench: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
