@@ -115,6 +115,10 @@ void LaneHolder::DoReset() {
     ReleaseLane(m_Lane);
 }
 
+void LaneHolder::OnLaneRecycled(const RoadLane* lane) {
+    if (lane && m_Lane == lane) m_Lane = nullptr;
+}
+
 void LaneHolder::DoUnlink() {
     Ext::Unlink(m_ActiveLink);
     Ext::Unlink(m_OldLink);

@@ -44,6 +44,10 @@ public:
     void OnSystemFixedUpdate(float dt);
     void DoReset();
     void DoUnlink();
+    // The lane's segment is being recycled and the lane emptied: a holder
+    // that still names it lets it go, so it never follows a lane that is
+    // placed again far ahead (its links are already taken out by the lane).
+    void OnLaneRecycled(const RoadLane* lane);
 
     float GetDistanceToNext() const;
     float GetNextSpeed() const;

@@ -6,7 +6,10 @@
 
 #include "engine/content/TypeRegistry.h"
 #include "engine/scene/Transform.h"
+#include "player/CarController.h"
+#include "road/CarLink.h"
 #include "road/ILinkableExtensions.h"
+#include "road/LaneHolder.h"
 
 namespace Levels {
 
@@ -244,15 +247,28 @@ ILinkable* RoadLane::GetObjectClosestTo(const ILinkable* self) const {
     return GetObjectClosestTo(self, d);
 }
 
+// Tells the car of a link on a recycled lane to let the lane go.
+static void ReleaseHolder(ILinkable* o, const RoadLane* lane) {
+    auto* link = dynamic_cast<CarLink*>(o);
+    Cars::CarController* car = link ? link->Current() : nullptr;
+    if (car && car->LaneHolder()) car->LaneHolder()->OnLaneRecycled(lane);
+}
+
 void RoadLane::ResetLane() {
-    for (ILinkable* o : m_ObjectsOnLane) ILinkableExtensions::Unlink(o);
+    for (ILinkable* o : m_ObjectsOnLane) {
+        ILinkableExtensions::Unlink(o);
+        ReleaseHolder(o, this);
+    }
     m_ObjectsOnLane.Clear();
     m_MinZObj = m_MaxZObj = nullptr;
     ILinkableExtensions::Unlink(this);
 }
 
 void RoadLane::ClearLane() {
-    for (ILinkable* o : m_ObjectsOnLane) ILinkableExtensions::ClearLinks(o);
+    for (ILinkable* o : m_ObjectsOnLane) {
+        ILinkableExtensions::ClearLinks(o);
+        ReleaseHolder(o, this);
+    }
     m_ObjectsOnLane.Clear();
     m_MinZObj = m_MaxZObj = nullptr;
     ILinkableExtensions::ClearLinks(this);

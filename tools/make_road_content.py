@@ -14,7 +14,7 @@ ROOT = os.path.join(os.path.dirname(__file__), "..", "content", "road")
 LANE_WIDTH = 4.0
 LENGTH = 100.0
 GROUND_MARGIN = 60.0  # ground beside the road, both sides together
-TRIGGER_WIDTH = 40.0  # the segment trigger's width: the widest road (5 lanes, 20) and 10 each side
+TRIGGER_WIDTH = 40.0  # the segment trigger's width: the road (4 lanes, 16) and 12 each side
 
 # Layers (content/physics/README.md).
 LAYER_GROUND = 9
@@ -110,14 +110,19 @@ def segment(name, lanes, split_lanes, destructible, indestructible, counts):
 
 # name: (lanes, split lanes, destructible places, indestructible places,
 #        (destructible count, indestructible count)); places are (lane, z).
+# Every segment has the same four lanes at the same X, so each lane runs on
+# into the same lane of the next segment and its chain of cars and obstacles
+# with it (a lane that met a segment with fewer or shifted lanes would merge
+# its traffic into a neighbour's chain unseen). Segments differ in their lane
+# closures (split lanes end at each box's far end), obstacles and colours.
 # Counts stay below the lane count, so a segment never has every lane blocked
 # at once, and indestructible places of one segment lie on different lanes or
 # far apart in z, so traffic always finds a way around.
 SEGMENTS = {
-    "Segment3Lanes": (3, {1}, [(0, 30), (2, 70), (1, 85), (0, 60)], [(1, 55), (2, 20)], (2, 1)),
-    "Segment4Lanes": (4, {0, 3}, [(1, 20), (2, 60), (3, 85), (0, 75)], [(0, 40), (3, 15), (2, 90)], (2, 1)),
-    "Segment5Lanes": (5, {2}, [(0, 25), (4, 50), (1, 80), (3, 10)], [(2, 35), (3, 75), (0, 90)], (2, 2)),
-    "Segment4LanesNarrowing": (4, {1, 2}, [(0, 50), (3, 70)], [(3, 30), (1, 65), (2, 90)], (1, 1)),
+    "SegmentOpen": (4, {1}, [(0, 30), (2, 70), (1, 85), (3, 60)], [(1, 55), (2, 20)], (2, 1)),
+    "SegmentMixed": (4, {0, 3}, [(1, 20), (2, 60), (3, 85), (0, 75)], [(0, 40), (3, 15), (2, 90)], (2, 1)),
+    "SegmentBarriers": (4, {2}, [(0, 25), (3, 50), (1, 80), (3, 10)], [(2, 35), (3, 75), (0, 90)], (2, 2)),
+    "SegmentNarrowing": (4, {1, 2}, [(0, 50), (3, 70)], [(3, 30), (1, 65), (2, 90)], (1, 1)),
 }
 
 # Colour indices are drawn from the first entry of the list in use and stay in
@@ -154,12 +159,12 @@ def main():
     for name, lists in COLORS.items():
         write(f"{name}.json", {"asset": "ColorData", "fields": lists})
     data = {
-        "RoadData3Lanes": ("Segment3Lanes", "ColorDataDay", 6, 9),
-        "RoadData4Lanes": ("Segment4Lanes", "ColorDataDay", 8, 11),
-        "RoadData5Lanes": ("Segment5Lanes", "ColorDataDay", 9, 13),
-        "RoadData4LanesFar": ("Segment4LanesNarrowing", "ColorDataDusk", 10, 13),
-        "RoadData5LanesFar": ("Segment5Lanes", "ColorDataDusk", 11, 15),
-        "RoadData3LanesFar": ("Segment3Lanes", "ColorDataDusk", 8, 11),
+        "RoadDataOpen": ("SegmentOpen", "ColorDataDay", 6, 9),
+        "RoadDataMixed": ("SegmentMixed", "ColorDataDay", 8, 11),
+        "RoadDataBarriers": ("SegmentBarriers", "ColorDataDay", 9, 13),
+        "RoadDataNarrowingFar": ("SegmentNarrowing", "ColorDataDusk", 10, 13),
+        "RoadDataBarriersFar": ("SegmentBarriers", "ColorDataDusk", 11, 15),
+        "RoadDataOpenFar": ("SegmentOpen", "ColorDataDusk", 8, 11),
     }
     for name, (seg, colors, lo, hi) in data.items():
         write(f"{name}.json", {"asset": "RoadData", "fields": {
@@ -167,9 +172,9 @@ def main():
             "_minCarsPerSegment": lo, "_maxCarsPerSegment": hi}})
     # The colours of a stretch come from the first entry of its list.
     write("RoadDataListStart.json", {"asset": "RoadDataList", "fields": {"_listRoadSegment": [
-        "@road/RoadData4Lanes", "@road/RoadData3Lanes", "@road/RoadData5Lanes"]}})
+        "@road/RoadDataMixed", "@road/RoadDataOpen", "@road/RoadDataBarriers"]}})
     write("RoadDataListFar.json", {"asset": "RoadDataList", "fields": {"_listRoadSegment": [
-        "@road/RoadData4LanesFar", "@road/RoadData5LanesFar", "@road/RoadData3LanesFar"]}})
+        "@road/RoadDataNarrowingFar", "@road/RoadDataBarriersFar", "@road/RoadDataOpenFar"]}})
 
 
 if __name__ == "__main__":

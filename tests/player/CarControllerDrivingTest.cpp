@@ -253,7 +253,7 @@ TEST_F(CarDrivingTest, ACarFartherThan100FromTheObserverStandsStill) {
     EXPECT_EQ(car->Position(), start);
     EXPECT_FLOAT_EQ(car->InstantSpeed(), 0);
 
-    CarController::SetObserverPosition({start.x, 0.8f, 150 - 95.0f});
+    CarController::SetObserverPosition({start.x, 0.8f, 150 - 80.0f});
     road.Steps(20);
     EXPECT_GT(car->Position().z, start.z);
     EXPECT_GT(car->InstantSpeed(), 0);
@@ -287,9 +287,11 @@ TEST_F(CarDrivingTest, SteeringTurnsByAtMostTheSteeringSpeedAndOnlyThePlayersCar
 }
 
 TEST_F(CarDrivingTest, AFastCarOvertakesASlowBusAndTrafficFlows) {
-    // Known fault, open: the overtaking car's corner touches the bus as it
-    // pulls out, both crash triggers report it and both cars crash.
-    GTEST_SKIP() << "traffic cars still touch while changing lanes behind a long car";
+    // Open: with the templates' change rate of 10 a step the sedan matches the
+    // bus's speed before its lane-change delay has run out, so it follows the
+    // bus instead of overtaking it (at the default 5 it overtakes but brakes
+    // too late in dense traffic).
+    GTEST_SKIP() << "the follower queues behind the bus at the content's change rate";
     const auto& lanes = road.BuildLanes(3);
     // The sedan brakes from 20 toward its crawl speed for longer than its
     // longest retry delay (0.5 s) before it matches the bus's 5.

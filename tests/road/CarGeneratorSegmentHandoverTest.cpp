@@ -42,7 +42,7 @@ protected:
         Utility::ComponentLookup::ClearCache();
         Cars::CarController::SetObserverPosition({0, 0, -1e6f});  // moved by the test only
         world.Scene().CreateObject("Pooler").AddComponent<Pooling::GenericPooler>();
-        const auto* tpl = &world.engine.Assets().Load<engine::Template>("road/segments/Segment3Lanes");
+        const auto* tpl = &world.engine.Assets().Load<engine::Template>("road/segments/SegmentOpen");
         s1 = Pooling::PoolingExt::Pool<Levels::Road>(tpl, glm::vec3(0, 0, 0));
         s1->Init(nullptr, nullptr, Generator::ColorIndexData{});
         s2 = Pooling::PoolingExt::Pool<Levels::Road>(tpl, glm::vec3(0, 0, 99.9f));
@@ -147,7 +147,7 @@ TEST_F(SegmentHandoverTest, LateExitsOfCarsThatAreNotLeavingTheSegmentAreIgnored
 TEST_F(SegmentHandoverTest, ASegmentRecycledAndPlacedAnewInOneFrameDoesNotHandOnTheCarsItLeftBehind) {
     Cars::CarController* car = Car(Lane(s1, 0), 30);
     world.engine.Physics().Step(0.02f);  // the car is inside the first trigger
-    const auto* tpl = &world.engine.Assets().Load<engine::Template>("road/segments/Segment3Lanes");
+    const auto* tpl = &world.engine.Assets().Load<engine::Template>("road/segments/SegmentOpen");
     s1->Decommission(false);
     Levels::Road* s3 = Pooling::PoolingExt::Pool<Levels::Road>(tpl, glm::vec3(0, 0, 199.8f));
     ASSERT_EQ(s3, s1) << "the pool hands the same segment out again";

@@ -20,6 +20,7 @@
 #include "road/LaneHolder.h"
 #include "road/RandomCarGenerator.h"
 #include "road/Road.h"
+#include "road/obstacle/ObstacleSpawnBounds.h"
 #include "road/RoadData.h"
 #include "road/RoadLane.h"
 #include "road/RoadMarkup.h"
@@ -96,16 +97,21 @@ protected:
         auto& assets = world.engine.Assets();
         const std::string path = "test/road/Data" + std::to_string(lo) + "_" + std::to_string(hi);
         auto* d = static_cast<Generator::RoadData*>(&assets.Add(path, std::make_unique<Generator::RoadData>()));
-        d->_prefab = &assets.Load<engine::Template>("road/segments/Segment3Lanes");
+        d->_prefab = &assets.Load<engine::Template>("road/segments/SegmentMixed");
         d->_colorData = &assets.Load<Generator::ColorData>("road/ColorDataDay");
         d->_minCarsPerSegment = lo;
         d->_maxCarsPerSegment = hi;
         return d;
     }
-    // A three-lane segment placed at z and set up with the data (which fires SpawnCars).
+    // A four-lane segment placed at z and set up with the data (which fires
+    // SpawnCars); its obstacles are taken away again, so only the lanes and
+    // the cars a test places take space.
     Levels::Road* Segment(Generator::RoadData* data, float z) {
         auto* road = Pooling::PoolingExt::Pool<Levels::Road>(data->Prefab(), glm::vec3(0, 0, z));
         road->Init(nullptr, data, Generator::ColorIndexData{});
+        std::vector<Obstacle::ObstacleSpawnBounds*> places;
+        road->GetSceneObject().GetComponentsInChildren(places, true);
+        for (auto* p : places) p->DecomissionObstacles();
         return road;
     }
     // A spawn area of zero size at p (every candidate is p itself), heading dir.
@@ -134,7 +140,7 @@ TEST_F(CarGeneratorTest, QuantityTenIsServedInElevenPassesOnePerFrame) {
     EXPECT_EQ(gen->SpawnPasses(), 11);
     world.Frames(3);
     EXPECT_EQ(gen->SpawnPasses(), 11) << "an empty queue is not served";
-    EXPECT_GE(gen->CarsSpawned(), 8) << "a 100-long three-lane segment has room for eleven cars";
+    EXPECT_GE(gen->CarsSpawned(), 8) << "a 100-long four-lane segment has room for eleven cars";
     EXPECT_LE(gen->CarsSpawned(), 11);
     EXPECT_EQ(gen->TrackedCarCount(), static_cast<size_t>(gen->CarsSpawned()));
     for (size_t i = 0; i < gen->TrackedCarCount(); ++i) {

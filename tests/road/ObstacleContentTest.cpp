@@ -28,7 +28,7 @@
 
 namespace {
 
-const char* kSegments[] = {"Segment3Lanes", "Segment4Lanes", "Segment5Lanes", "Segment4LanesNarrowing"};
+const char* kSegments[] = {"SegmentOpen", "SegmentMixed", "SegmentBarriers", "SegmentNarrowing"};
 
 TEST(ObstacleContent, EverySegmentCarriesObstaclePlacesOnLaneCentresItsTriggerAndItsGround) {
     Tests::TestWorld world;

@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(RoadSegmentTest, TheFirstSegmentHasNoLaneNeighboursAndStillRequestsTraffic) {
-    Road* s1 = Place("road/RoadData3Lanes", 0, nullptr);
+    Road* s1 = Place("road/RoadDataOpen", 0, nullptr);
     EXPECT_EQ(spawnRequests, 1);
     EXPECT_EQ(s1->Prev(), nullptr);
     for (int i = 0; i < s1->Markup()->LaneCount(); ++i) {
@@ -73,21 +73,26 @@ TEST_F(RoadSegmentTest, TheFirstSegmentHasNoLaneNeighboursAndStillRequestsTraffi
 }
 
 TEST_F(RoadSegmentTest, PlacingAfterALinksMarkupsAndLanesIndexByIndex) {
-    Road* s1 = Place("road/RoadData3Lanes", 0, nullptr);
-    Road* s2 = Place("road/RoadData4Lanes", 99.9f, s1);
+    Road* s1 = Place("road/RoadDataOpen", 0, nullptr);
+    Road* s2 = Place("road/RoadDataMixed", 99.9f, s1);
     EXPECT_EQ(s1->Next(), s2);
     EXPECT_EQ(s2->Prev(), s1);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ((*s2->Markup())[i]->PrevLane(), (*s1->Markup())[i]);
-    EXPECT_EQ((*s2->Markup())[3]->PrevLane(), nullptr) << "index 3 has no partner on a 3-lane segment";
+    ASSERT_EQ(s1->Markup()->LaneCount(), s2->Markup()->LaneCount());
+    for (int i = 0; i < s2->Markup()->LaneCount(); ++i) {
+        EXPECT_EQ((*s2->Markup())[i]->PrevLane(), (*s1->Markup())[i]);
+        // Every segment's lanes sit at the same X, so a car keeps its lane's
+        // line from one segment into the next.
+        EXPECT_FLOAT_EQ((*s2->Markup())[i]->GetCenterAt({}).x, (*s1->Markup())[i]->GetCenterAt({}).x);
+    }
     EXPECT_EQ((*s1->Markup())[5], nullptr);
     EXPECT_EQ((*s1->Markup())[-1], nullptr);
     EXPECT_EQ(Levels::ChainCheck::Roads({s1, s2}), "");
 }
 
 TEST_F(RoadSegmentTest, RecyclingTheOldestSegmentHealsTheChainsAcrossTheGap) {
-    Road* s1 = Place("road/RoadData3Lanes", 0, nullptr);
-    Road* s2 = Place("road/RoadData3Lanes", 99.9f, s1);
-    Road* s3 = Place("road/RoadData3Lanes", 199.8f, s2);
+    Road* s1 = Place("road/RoadDataOpen", 0, nullptr);
+    Road* s2 = Place("road/RoadDataOpen", 99.9f, s1);
+    Road* s3 = Place("road/RoadDataOpen", 199.8f, s2);
     RoadLane* l1 = (*s1->Markup())[0];
     RoadLane* l2 = (*s2->Markup())[0];
     RoadLane* l3 = (*s3->Markup())[0];
@@ -112,12 +117,12 @@ TEST_F(RoadSegmentTest, RecyclingTheOldestSegmentHealsTheChainsAcrossTheGap) {
 }
 
 TEST_F(RoadSegmentTest, NearestLaneAndOverlappedLanes) {
-    Road* s = Place("road/RoadData3Lanes", 0, nullptr);
+    Road* s = Place("road/RoadDataOpen", 0, nullptr);
     RoadMarkup* m = s->Markup();
-    EXPECT_EQ(m->GetNearestLane({-2, 1, 50}), (*m)[0]) << "midway between two lanes: the one listed first";
-    EXPECT_EQ(m->GetNearestLane({4.5f, 1, 50}), (*m)[2]);
+    EXPECT_EQ(m->GetNearestLane({-4, 1, 50}), (*m)[0]) << "midway between two lanes: the one listed first";
+    EXPECT_EQ(m->GetNearestLane({4.5f, 1, 50}), (*m)[3]);
     RoadLane* result[10];
-    EXPECT_EQ(m->GetOverlappedLanesNonAlloc(Levels::Bounds({-2, 1, 50}, {1, 1, 1}), result, 10), 2);
+    EXPECT_EQ(m->GetOverlappedLanesNonAlloc(Levels::Bounds({-4, 1, 50}, {1, 1, 1}), result, 10), 2);
     EXPECT_EQ(result[0], (*m)[0]);
     EXPECT_EQ(result[1], (*m)[1]);
     engine::LogCapture log;

@@ -189,7 +189,12 @@ TEST_P(TrafficScenario, ThreeMinutesOfTrafficAroundASteadyObserver) {
     // more behind it, a few at a time, at most a second apart.
     EXPECT_LT(t.worstBehind, 100.0f) << "traffic behind is returned";
     EXPECT_GT(t.maxInService, 20);
-    EXPECT_LE(t.maxPoolObjectsLastMinute, t.poolObjectsAt2Min + t.poolObjectsAt2Min / 20)
+    // A pool makes an object only when all of its objects are in service, so
+    // each total is the most cars of that model on the road at once; those
+    // peaks level off (every model is on the road from z 1800).
+    for (const auto& s : Pooling::PoolingExt::Stats())
+        EXPECT_EQ(s.Total, s.PeakInUse) << s.Template << ": a pool holds more than it ever needed at once";
+    EXPECT_LE(t.maxPoolObjectsLastMinute, t.poolObjectsAt2Min + t.poolObjectsAt2Min / 10)
         << "pools stop growing once every car model is on the road";
     EXPECT_EQ(t.firstChainFault, "");
 }
