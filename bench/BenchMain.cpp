@@ -84,11 +84,24 @@ int main(int argc, char** argv) {
                 if (base.inRun[i]) ++hitchesInRun;
             }
 
+        // Time against traffic compares frames of runs only: the menus and
+        // results between runs hold no traffic worth the name.
         nlohmann::json scaling = nlohmann::json::array();
-        for (const auto& s : scaled)
-            scaling.push_back({{"density", s.density},
-                               {"cars", Round(Mean(s.cars), 0.1)},
-                               {"frame_ms_median", Round(Bench::FrameStats::Of(s.frameMs).median)}});
+        nlohmann::json scalingDetails = nlohmann::json::array();
+        for (const auto& s : scaled) {
+            std::vector<double> ms;
+            std::vector<int> cars;
+            for (size_t i = 0; i < s.frameMs.size(); ++i)
+                if (s.inRun[i]) {
+                    ms.push_back(s.frameMs[i]);
+                    cars.push_back(s.cars[i]);
+                }
+            const Bench::FrameStats st = Bench::FrameStats::Of(ms);
+            scaling.push_back({{"density", s.density}, {"cars", Round(Mean(cars), 0.1)}, {"frame_ms_median", Round(st.median)}});
+            scalingDetails.push_back({{"density", s.density}, {"frames_in_runs", ms.size()}, {"p99", Round(st.p99)},
+                                      {"all_frames_median", Round(Bench::FrameStats::Of(s.frameMs).median)},
+                                      {"allocations_counted", s.density == 1}});
+        }
 
         nlohmann::json report;
         report["seed"] = options.seed;
@@ -133,6 +146,7 @@ int main(int argc, char** argv) {
             {"pool_totals", {{"total", poolTotal}, {"in_use", poolInUse}}},
             {"pools", base.pools},
             {"rss_peak_mb_all_plays", Round(PeakRssMb(), 0.1)},
+            {"scaling", scalingDetails},
         };
 
         std::printf("\n  frame CPU ms        median %.4f   p99 %.4f   max %.4f   (%ld frames > 3x median)\n",
@@ -147,7 +161,7 @@ int main(int argc, char** argv) {
         std::printf("  Bullet alone        median %.4f ms (%d capsules, %d triggers, %d bodies, %d colliders); ours/Bullet %.2f\n",
                     bullet.median, base.baselineCapsules, base.baselineTriggers, base.baselineBodies,
                     base.baselineColliders, bullet.median > 0 ? frame.median / bullet.median : 0.0);
-        std::printf("  traffic   cars   frame ms median\n");
+        std::printf("  traffic   cars   frame ms median (frames of runs)\n");
         for (const auto& s : scaling)
             std::printf("  x%-7d %6.1f   %.4f\n", s["density"].get<int>(), s["cars"].get<double>(),
                         s["frame_ms_median"].get<double>());

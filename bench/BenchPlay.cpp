@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -17,6 +18,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/WorldImpl.h"
 #include "engine/util/AllocationTally.h"
+#include "player/CarController.h"
+#include "road/RandomCarGenerator.h"
 #include "road/RandomRoadGenerator.h"
 #include "road/RoadData.h"
 
@@ -45,9 +48,17 @@ int LiveCars(engine::PhysicsWorld& physics) {
 }
 
 // Multiplies the cars per segment of every road kind the road generator
-// lays; for the benchmark only, after the content has loaded.
+// lays; for the benchmark only, after the content has loaded. More cars
+// need room: the free radius a new car keeps around it narrows with the
+// square root of the density (so a segment can hold that many times the
+// cars), down to about a car's half length.
+constexpr float kNarrowestSpread = 4.0f;
+
 void ScaleTraffic(App::Game& game, int density) {
     if (density == 1) return;
+    if (auto* cars = game.GetEngine().GetScene().FindObjectOfType<Generator::RandomCarGenerator>())
+        cars->_carSpreadDistance =
+            std::max(kNarrowestSpread, cars->_carSpreadDistance / std::sqrt(static_cast<float>(density)));
     auto* roads = game.GetEngine().GetScene().FindObjectOfType<Generator::RandomRoadGenerator>();
     if (!roads) throw std::runtime_error("the game scene has no road generator to raise the traffic of");
     std::set<Generator::RoadData*> scaled;
@@ -89,7 +100,7 @@ PlayResult Play(const BenchOptions& options, int density, bool countAllocations,
         const int warningsBefore = engine::Log::Count(engine::LogLevel::Warning);
 
         // Warm: the asked-for runs played, and then a whole run that made no
-        // pool grow (pools fill on demand as traffic first needs them).
+        // pool grow (pools not prewarmed fill as traffic first needs them).
         size_t poolsBefore = Pooling::PoolingExt::TotalObjects();
         while (true) {
             const int runs = game.RunsEnded();
@@ -101,7 +112,8 @@ PlayResult Play(const BenchOptions& options, int density, bool countAllocations,
             const size_t pools = Pooling::PoolingExt::TotalObjects();
             const bool grew = pools != poolsBefore;
             poolsBefore = pools;
-            if (game.RunsEnded() >= options.warmupRuns && !grew) break;
+            // The denser plays measure time only; their pools may grow for long.
+            if (game.RunsEnded() >= options.warmupRuns && (!grew || !countAllocations)) break;
         }
         result.warmupFrames = game.Frames();
         result.warmupRuns = game.RunsEnded();

@@ -21,6 +21,7 @@ constexpr std::size_t kGranule = 16;
 constexpr std::size_t kLargest = 4096;
 constexpr std::size_t kClasses = kLargest / kGranule;
 constexpr std::size_t kUnpooled = ~std::size_t{0};
+constexpr std::size_t kChunkBlocks = 32;
 
 // Each block starts with a header that keeps its class; the caller's memory
 // follows, 16-aligned as malloc's.
@@ -61,10 +62,23 @@ void* BulletAllocator::Allocate(std::size_t size) {
             return b;
         }
     }
-    auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + (cls + 1) * kGranule));
-    if (!h) return nullptr;
-    h->sizeClass = cls;
-    return h + 1;
+    // An empty class takes a chunk of blocks from the heap at once: classes
+    // fill up while the game loads and warms, and a new peak in use later
+    // seldom needs the heap again.
+    const std::size_t block = sizeof(Header) + (cls + 1) * kGranule;
+    auto* chunk = static_cast<char*>(std::malloc(block * kChunkBlocks));
+    if (!chunk) return nullptr;
+    for (std::size_t i = 0; i < kChunkBlocks; ++i) reinterpret_cast<Header*>(chunk + i * block)->sizeClass = cls;
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        for (std::size_t i = kChunkBlocks - 1; i > 0; --i) {
+            auto* b = reinterpret_cast<FreeBlock*>(chunk + i * block + sizeof(Header));
+            b->next = g_free[cls];
+            g_free[cls] = b;
+            ++g_freeCount;
+        }
+    }
+    return chunk + sizeof(Header);
 }
 
 void BulletAllocator::Free(void* p) {

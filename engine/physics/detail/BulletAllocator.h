@@ -10,8 +10,9 @@ namespace engine::detail {
 // compound; pooled objects enter and leave the world all through a run.
 // Every Bullet allocation goes through this allocator (installed before
 // main), which keeps freed blocks in free lists by size and hands them out
-// again, so a world in steady state asks the heap for nothing. Memory is
-// kept up to the peak in use and never given back. Sanitizer builds leave
+// again, so a world in steady state asks the heap for nothing. Blocks come
+// from the heap in chunks; memory is kept up to the peak in use and never
+// given back. Sanitizer builds leave
 // Bullet on the plain heap, so the checkers still see every block.
 struct BulletAllocator {
     static void* Allocate(std::size_t size);
