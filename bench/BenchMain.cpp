@@ -4,6 +4,8 @@
 // of the same physics scene stepped by Bullet alone. `./play --bench` runs it.
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -77,6 +79,22 @@ int main(int argc, char** argv) {
         const double frames = static_cast<double>(base.frameMs.size());
         const double allocationsPerFrame = static_cast<double>(base.allocations) / frames;
         const double bytesPerFrame = static_cast<double>(base.allocatedBytes) / frames;
+        // Frames without a fixed step (10 in 60 at 1/60 s frames and 0.02 s
+        // steps) cost far less and pull the median down; hitches are also
+        // judged against the frames that stepped the physics.
+        std::vector<double> stepped;
+        for (size_t i = 0; i < base.frameMs.size(); ++i)
+            if (base.steps[i] > 0) stepped.push_back(base.frameMs[i]);
+        const Bench::FrameStats steppedStats = Bench::FrameStats::Of(stepped);
+        long steppedHitches = 0;
+        for (double ms : stepped)
+            if (ms > 3 * steppedStats.median) ++steppedHitches;
+        // Slow motion shrinks the fixed step twentyfold: the frame it starts
+        // in catches up the game time left over in many small steps. Frames
+        // of at most one step show what is left besides.
+        long singleStepHitches = 0;
+        for (size_t i = 0; i < base.frameMs.size(); ++i)
+            if (base.steps[i] <= 1 && base.frameMs[i] > 3 * frame.median) ++singleStepHitches;
         long hitches = 0, hitchesInRun = 0;
         for (size_t i = 0; i < base.frameMs.size(); ++i)
             if (base.frameMs[i] > 3 * frame.median) {
@@ -117,6 +135,17 @@ int main(int argc, char** argv) {
             {"scaling", scaling},
             {"cores", cores},
         };
+        std::vector<size_t> order(base.frameMs.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        const size_t slowCount = std::min<size_t>(10, order.size());
+        std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(slowCount), order.end(),
+                          [&](size_t a, size_t b) { return base.frameMs[a] > base.frameMs[b]; });
+        nlohmann::json slowest = nlohmann::json::array();
+        for (size_t k = 0; k < slowCount; ++k) {
+            const size_t i = order[k];
+            slowest.push_back({{"frame", i}, {"ms", Round(base.frameMs[i])}, {"in_run", static_cast<bool>(base.inRun[i])},
+                               {"steps", base.steps[i]}, {"cars", base.cars[i]}});
+        }
         nlohmann::json allocating = nlohmann::json::array();
         for (const auto& f : base.allocatingFrames)
             allocating.push_back({{"frame", f.frame}, {"count", f.count}, {"bytes", f.bytes}, {"in_run", f.inRun}});
@@ -133,7 +162,11 @@ int main(int argc, char** argv) {
             {"allocating_frames", allocating},
             {"frames_over_3x_median", hitches},
             {"frames_over_3x_median_in_run", hitchesInRun},
+            {"frame_ms_median_of_stepped_frames", Round(steppedStats.median)},
+            {"stepped_frames_over_3x_their_median", steppedHitches},
+            {"frames_of_at_most_one_step_over_3x_median", singleStepHitches},
             {"frame_ms_mean", Round(frame.mean)},
+            {"slowest_frames", slowest},
             {"warmup_frames", base.warmupFrames},
             {"warmup_runs_played", base.warmupRuns},
             {"runs_ended", base.runsEnded},
@@ -151,6 +184,8 @@ int main(int argc, char** argv) {
 
         std::printf("\n  frame CPU ms        median %.4f   p99 %.4f   max %.4f   (%ld frames > 3x median)\n",
                     frame.median, frame.p99, frame.max, hitches);
+        std::printf("  frames with a step  median %.4f   (%ld frames > 3x that; %ld frames of <= 1 step > 3x median)\n",
+                    steppedStats.median, steppedHitches, singleStepHitches);
         if (Bench::CountsAllocations())
             std::printf("  allocations/frame   %.4f  (%.1f bytes/frame; %ld of %zu frames allocated)\n",
                         allocationsPerFrame, bytesPerFrame, base.framesWithAllocations, base.frameMs.size());

@@ -122,7 +122,8 @@ PlayResult Play(const BenchOptions& options, int density, bool countAllocations,
         result.frameMs.resize(n);
         result.cars.resize(n);
         result.inRun.resize(n);
-        std::vector<int> steps(n);
+        std::vector<int>& steps = result.steps;
+        steps.resize(n);
         std::vector<float> stepSeconds(n);
         result.allocatingFrames.reserve(kAllocatingFramesKept);
 

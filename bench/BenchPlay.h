@@ -23,6 +23,7 @@ struct PlayResult {
     std::vector<double> frameMs;  // CPU time of each measured frame
     std::vector<int> cars;        // live cars in each measured frame
     std::vector<bool> inRun;      // whether a run was on in each measured frame
+    std::vector<int> steps;       // fixed steps each measured frame ran
     long allocations = 0;
     long long allocatedBytes = 0;
     long framesWithAllocations = 0;
