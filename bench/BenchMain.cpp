@@ -79,27 +79,20 @@ int main(int argc, char** argv) {
         const double frames = static_cast<double>(base.frameMs.size());
         const double allocationsPerFrame = static_cast<double>(base.allocations) / frames;
         const double bytesPerFrame = static_cast<double>(base.allocatedBytes) / frames;
-        // Frames without a fixed step (10 in 60 at 1/60 s frames and 0.02 s
-        // steps) cost far less and pull the median down; hitches are also
-        // judged against the frames that stepped the physics.
-        std::vector<double> stepped;
+        // Hitches are judged against the frames of runs: the paused menus
+        // and results between runs cost next to nothing and pull the median
+        // of all frames down. Slow motion shrinks the fixed step twentyfold,
+        // and the frame it starts in catches up the game time left over in
+        // many small steps: those frames are counted apart.
+        std::vector<double> runMs;
         for (size_t i = 0; i < base.frameMs.size(); ++i)
-            if (base.steps[i] > 0) stepped.push_back(base.frameMs[i]);
-        const Bench::FrameStats steppedStats = Bench::FrameStats::Of(stepped);
-        long steppedHitches = 0;
-        for (double ms : stepped)
-            if (ms > 3 * steppedStats.median) ++steppedHitches;
-        // Slow motion shrinks the fixed step twentyfold: the frame it starts
-        // in catches up the game time left over in many small steps. Frames
-        // of at most one step show what is left besides.
-        long singleStepHitches = 0;
+            if (base.inRun[i]) runMs.push_back(base.frameMs[i]);
+        const Bench::FrameStats runStats = Bench::FrameStats::Of(runMs);
+        long hitches = 0, catchUpHitches = 0;
         for (size_t i = 0; i < base.frameMs.size(); ++i)
-            if (base.steps[i] <= 1 && base.frameMs[i] > 3 * frame.median) ++singleStepHitches;
-        long hitches = 0, hitchesInRun = 0;
-        for (size_t i = 0; i < base.frameMs.size(); ++i)
-            if (base.frameMs[i] > 3 * frame.median) {
+            if (base.inRun[i] && base.frameMs[i] > 3 * runStats.median) {
                 ++hitches;
-                if (base.inRun[i]) ++hitchesInRun;
+                if (base.fixedSteps[i] > 1) ++catchUpHitches;
             }
 
         // Time against traffic compares frames of runs only: the menus and
@@ -144,7 +137,7 @@ int main(int argc, char** argv) {
         for (size_t k = 0; k < slowCount; ++k) {
             const size_t i = order[k];
             slowest.push_back({{"frame", i}, {"ms", Round(base.frameMs[i])}, {"in_run", static_cast<bool>(base.inRun[i])},
-                               {"steps", base.steps[i]}, {"cars", base.cars[i]}});
+                               {"fixed_steps", base.fixedSteps[i]}, {"cars", base.cars[i]}});
         }
         nlohmann::json allocating = nlohmann::json::array();
         for (const auto& f : base.allocatingFrames)
@@ -160,11 +153,10 @@ int main(int argc, char** argv) {
             {"allocated_bytes", base.allocatedBytes},
             {"frames_with_allocations", base.framesWithAllocations},
             {"allocating_frames", allocating},
-            {"frames_over_3x_median", hitches},
-            {"frames_over_3x_median_in_run", hitchesInRun},
-            {"frame_ms_median_of_stepped_frames", Round(steppedStats.median)},
-            {"stepped_frames_over_3x_their_median", steppedHitches},
-            {"frames_of_at_most_one_step_over_3x_median", singleStepHitches},
+            {"frame_ms_in_runs", StatsJson(runStats)},
+            {"frames_in_runs", runMs.size()},
+            {"run_frames_over_3x_their_median", hitches},
+            {"of_which_slow_motion_catch_up", catchUpHitches},
             {"frame_ms_mean", Round(frame.mean)},
             {"slowest_frames", slowest},
             {"warmup_frames", base.warmupFrames},
@@ -182,10 +174,10 @@ int main(int argc, char** argv) {
             {"scaling", scalingDetails},
         };
 
-        std::printf("\n  frame CPU ms        median %.4f   p99 %.4f   max %.4f   (%ld frames > 3x median)\n",
-                    frame.median, frame.p99, frame.max, hitches);
-        std::printf("  frames with a step  median %.4f   (%ld frames > 3x that; %ld frames of <= 1 step > 3x median)\n",
-                    steppedStats.median, steppedHitches, singleStepHitches);
+        std::printf("\n  frame CPU ms        median %.4f   p99 %.4f   max %.4f   (all measured frames)\n", frame.median,
+                    frame.p99, frame.max);
+        std::printf("  frames of runs      median %.4f   p99 %.4f   (%ld of %zu > 3x median, %ld of them slow-motion catch-up)\n",
+                    runStats.median, runStats.p99, hitches, runMs.size(), catchUpHitches);
         if (Bench::CountsAllocations())
             std::printf("  allocations/frame   %.4f  (%.1f bytes/frame; %ld of %zu frames allocated)\n",
                         allocationsPerFrame, bytesPerFrame, base.framesWithAllocations, base.frameMs.size());

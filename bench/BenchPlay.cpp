@@ -122,6 +122,7 @@ PlayResult Play(const BenchOptions& options, int density, bool countAllocations,
         result.frameMs.resize(n);
         result.cars.resize(n);
         result.inRun.resize(n);
+        result.fixedSteps.resize(n);
         std::vector<int>& steps = result.steps;
         steps.resize(n);
         std::vector<float> stepSeconds(n);
@@ -135,6 +136,7 @@ PlayResult Play(const BenchOptions& options, int density, bool countAllocations,
         const long count0 = engine::AllocationTally::Count();
         const long long bytes0 = engine::AllocationTally::Bytes();
         for (size_t i = 0; i < n; ++i) {
+            const uint64_t physicsSteps = physics.StepCount();
             const long c = engine::AllocationTally::Count();
             const long long b = engine::AllocationTally::Bytes();
             const double t0 = ThreadCpuMs();
@@ -142,7 +144,9 @@ PlayResult Play(const BenchOptions& options, int density, bool countAllocations,
             const double t1 = ThreadCpuMs();
             const long dc = engine::AllocationTally::Count() - c;
             result.frameMs[i] = t1 - t0;
-            steps[i] = game.GetEngine().Loop().FixedStepsLastFrame();
+            // Physics steps (none while the game is paused), for the baseline.
+            steps[i] = static_cast<int>(physics.StepCount() - physicsSteps);
+            result.fixedSteps[i] = game.GetEngine().Loop().FixedStepsLastFrame();
             stepSeconds[i] = game.GetEngine().GetClock().FixedDeltaTime();
             result.cars[i] = LiveCars(physics);
             result.inRun[i] = game.Runs() && game.Runs()->InRun();

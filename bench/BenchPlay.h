@@ -23,7 +23,8 @@ struct PlayResult {
     std::vector<double> frameMs;  // CPU time of each measured frame
     std::vector<int> cars;        // live cars in each measured frame
     std::vector<bool> inRun;      // whether a run was on in each measured frame
-    std::vector<int> steps;       // fixed steps each measured frame ran
+    std::vector<int> steps;       // physics steps each measured frame ran
+    std::vector<int> fixedSteps;  // the engine's fixed steps of each measured frame
     long allocations = 0;
     long long allocatedBytes = 0;
     long framesWithAllocations = 0;
