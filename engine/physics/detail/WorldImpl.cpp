@@ -44,6 +44,23 @@ bool SameScale(const glm::vec3& a, const glm::vec3& b) {
     return d.x < 1e-5f && d.y < 1e-5f && d.z < 1e-5f;
 }
 
+// Bullet's solver keeps its working arrays between steps and grows them to
+// the most contacts it has seen; they start with room for a busy road, so
+// that a new peak during a run does not go to the heap.
+struct Solver : btSequentialImpulseConstraintSolver {
+    Solver() {
+        m_tmpSolverBodyPool.reserve(256);
+        m_tmpSolverContactConstraintPool.reserve(512);
+        m_tmpSolverContactFrictionConstraintPool.reserve(1024);
+        m_tmpSolverContactRollingFrictionConstraintPool.reserve(64);
+        m_tmpSolverNonContactConstraintPool.reserve(64);
+        m_orderTmpConstraintPool.reserve(512);
+        m_orderFrictionConstraintPool.reserve(1024);
+        m_orderNonContactConstraintPool.reserve(64);
+        m_tmpConstraintSizesPool.reserve(64);
+    }
+};
+
 }  // namespace
 
 ColliderEntry::~ColliderEntry() = default;
@@ -58,7 +75,7 @@ WorldImpl::WorldImpl() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
-    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver_ = std::make_unique<Solver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
     world_->setGravity(ToBt(gravity_));
