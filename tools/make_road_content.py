@@ -14,6 +14,9 @@ ROOT = os.path.join(os.path.dirname(__file__), "..", "content", "road")
 LANE_WIDTH = 4.0
 LENGTH = 100.0
 GROUND_MARGIN = 60.0  # ground beside the road, both sides together
+# The road contact reaches far beyond the visible ground: a character that
+# drifts off sideways still comes down on it and ends its run.
+GROUND_CONTACT_WIDTH = 2000.0
 TRIGGER_WIDTH = 40.0  # the segment trigger's width: the road (4 lanes, 16) and 12 each side
 
 # Layers (content/physics/README.md).
@@ -93,7 +96,7 @@ def segment(name, lanes, split_lanes, destructible, indestructible, counts):
         {"type": "SegmentTrigger", "fields": {"m_Road": "#root", "m_Mask": CAR_MASK}}]}
     # The road contact: 2 thick (top at y 0) so a falling character cannot pass through in one step.
     ground_collider = {"name": "GroundCollider", "layer": LAYER_GROUND, "position": [0, -1, LENGTH / 2],
-                       "components": [{"type": "BoxCollider", "fields": {"size": [width + GROUND_MARGIN, 2, LENGTH]}},
+                       "components": [{"type": "BoxCollider", "fields": {"size": [GROUND_CONTACT_WIDTH, 2, LENGTH]}},
                                       {"type": "GameOver"}]}
     # Car spawn areas: boxes given by position and scale, cars heading +Z.
     spawns = [{"name": f"CarSpawnArea{k}", "id": f"spawn{k}", "position": [0, 0, z],
