@@ -101,16 +101,19 @@ int main(int argc, char** argv) {
         nlohmann::json scalingDetails = nlohmann::json::array();
         for (const auto& s : scaled) {
             std::vector<double> ms;
-            std::vector<int> cars;
+            std::vector<int> cars, pairs;
             for (size_t i = 0; i < s.frameMs.size(); ++i)
                 if (s.inRun[i]) {
                     ms.push_back(s.frameMs[i]);
                     cars.push_back(s.cars[i]);
+                    pairs.push_back(s.pairs[i]);
                 }
             const Bench::FrameStats st = Bench::FrameStats::Of(ms);
             scaling.push_back({{"density", s.density}, {"cars", Round(Mean(cars), 0.1)}, {"frame_ms_median", Round(st.median)}});
             scalingDetails.push_back({{"density", s.density}, {"frames_in_runs", ms.size()}, {"p99", Round(st.p99)},
                                       {"all_frames_median", Round(Bench::FrameStats::Of(s.frameMs).median)},
+                                      {"overlapping_pairs", Round(Mean(pairs), 0.1)},
+                                      {"us_per_car", Round(cars.empty() ? 0 : 1000 * st.median / Mean(cars), 0.01)},
                                       {"allocations_counted", s.density == 1}});
         }
 
@@ -189,9 +192,10 @@ int main(int argc, char** argv) {
                     bullet.median, base.baselineCapsules, base.baselineTriggers, base.baselineBodies,
                     base.baselineColliders, bullet.median > 0 ? frame.median / bullet.median : 0.0);
         std::printf("  traffic   cars   frame ms median (frames of runs)\n");
-        for (const auto& s : scaling)
-            std::printf("  x%-7d %6.1f   %.4f\n", s["density"].get<int>(), s["cars"].get<double>(),
-                        s["frame_ms_median"].get<double>());
+        for (size_t k = 0; k < scaling.size(); ++k)
+            std::printf("  x%-7d %6.1f   %.4f   (%.1f overlapping pairs)\n", scaling[k]["density"].get<int>(),
+                        scaling[k]["cars"].get<double>(), scaling[k]["frame_ms_median"].get<double>(),
+                        scalingDetails[k]["overlapping_pairs"].get<double>());
         if (base.errors > 0) std::printf("  errors logged: %d\n", base.errors);
 
         if (!options.reportFile.empty()) {

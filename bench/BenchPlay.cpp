@@ -13,6 +13,7 @@
 #include "app/Game.h"
 #include "bench/BulletBaseline.h"
 #include "core/pooling/PoolingExt.h"
+#include "core/util/ComponentLookup.h"
 #include "core/util/MaterialBlockLookup.h"
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -29,6 +30,7 @@ namespace {
 constexpr size_t kAllocatingFramesKept = 32;
 // How long a warm-up may take before the play is called stuck.
 constexpr long long kWarmupFrameLimit = 200000;
+constexpr long long kScaledWarmupFrames = 3600;
 
 double ThreadCpuMs() {
     timespec ts{};
@@ -90,7 +92,9 @@ PlayResult Play(const BenchOptions& options, int density, bool countAllocations,
                     .string();
     std::filesystem::remove_all(o.dataDir);
 
+    // Each play is a fresh game in this process: nothing cached by an earlier one may leak into it.
     Utility::MaterialBlockLookup::ResetForTests();
+    Utility::ComponentLookup::ClearCache();
     {
         App::Game game(o);
         game.Load();
@@ -101,18 +105,21 @@ PlayResult Play(const BenchOptions& options, int density, bool countAllocations,
 
         // Warm: the asked-for runs played, and then a whole run that made no
         // pool grow (pools not prewarmed fill as traffic first needs them).
+        // The denser plays measure time only and warm for at most a minute
+        // of play: in jammed traffic a run may not end for long.
         size_t poolsBefore = Pooling::PoolingExt::TotalObjects();
         while (true) {
             const int runs = game.RunsEnded();
             game.RunFrame();
+            if (!countAllocations && game.Frames() >= kScaledWarmupFrames) break;
             if (game.Frames() > kWarmupFrameLimit)
-                throw std::runtime_error("the warm-up did not finish in " + std::to_string(kWarmupFrameLimit) +
-                                         " frames (" + std::to_string(game.RunsEnded()) + " runs)");
+                throw std::runtime_error("the warm-up at x" + std::to_string(density) + " traffic did not finish in " +
+                                         std::to_string(kWarmupFrameLimit) + " frames (" +
+                                         std::to_string(game.RunsEnded()) + " runs ended)");
             if (game.RunsEnded() == runs) continue;
             const size_t pools = Pooling::PoolingExt::TotalObjects();
             const bool grew = pools != poolsBefore;
             poolsBefore = pools;
-            // The denser plays measure time only; their pools may grow for long.
             if (game.RunsEnded() >= options.warmupRuns && (!grew || !countAllocations)) break;
         }
         result.warmupFrames = game.Frames();
@@ -121,6 +128,7 @@ PlayResult Play(const BenchOptions& options, int density, bool countAllocations,
         const auto n = static_cast<size_t>(options.frames);
         result.frameMs.resize(n);
         result.cars.resize(n);
+        result.pairs.resize(n);
         result.inRun.resize(n);
         result.fixedSteps.resize(n);
         std::vector<int>& steps = result.steps;
@@ -149,6 +157,7 @@ PlayResult Play(const BenchOptions& options, int density, bool countAllocations,
             result.fixedSteps[i] = game.GetEngine().Loop().FixedStepsLastFrame();
             stepSeconds[i] = game.GetEngine().GetClock().FixedDeltaTime();
             result.cars[i] = LiveCars(physics);
+            result.pairs[i] = physics.Impl().BulletWorld().getPairCache()->getNumOverlappingPairs();
             result.inRun[i] = game.Runs() && game.Runs()->InRun();
             if (dc > 0) {
                 ++result.framesWithAllocations;

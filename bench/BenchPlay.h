@@ -22,6 +22,7 @@ struct PlayResult {
     int warmupRuns = 0;
     std::vector<double> frameMs;  // CPU time of each measured frame
     std::vector<int> cars;        // live cars in each measured frame
+    std::vector<int> pairs;       // overlapping pairs the physics world tracked in each measured frame
     std::vector<bool> inRun;      // whether a run was on in each measured frame
     std::vector<int> steps;       // physics steps each measured frame ran
     std::vector<int> fixedSteps;  // the engine's fixed steps of each measured frame

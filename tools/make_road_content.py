@@ -14,9 +14,10 @@ ROOT = os.path.join(os.path.dirname(__file__), "..", "content", "road")
 LANE_WIDTH = 4.0
 LENGTH = 100.0
 GROUND_MARGIN = 60.0  # ground beside the road, both sides together
-# The road contact reaches far beyond the visible ground: a character that
-# drifts off sideways still comes down on it and ends its run.
-GROUND_CONTACT_WIDTH = 2000.0
+# Beside the road contact lie wide side pieces, so that a character that
+# drifts off sideways still comes down and ends its run. They are separate
+# boxes: one huge box under the road would slow every car's sweeps against it.
+SIDE_CONTACT_WIDTH = 1000.0
 TRIGGER_WIDTH = 40.0  # the segment trigger's width: the road (4 lanes, 16) and 12 each side
 
 # Layers (content/physics/README.md).
@@ -96,8 +97,12 @@ def segment(name, lanes, split_lanes, destructible, indestructible, counts):
         {"type": "SegmentTrigger", "fields": {"m_Road": "#root", "m_Mask": CAR_MASK}}]}
     # The road contact: 2 thick (top at y 0) so a falling character cannot pass through in one step.
     ground_collider = {"name": "GroundCollider", "layer": LAYER_GROUND, "position": [0, -1, LENGTH / 2],
-                       "components": [{"type": "BoxCollider", "fields": {"size": [GROUND_CONTACT_WIDTH, 2, LENGTH]}},
-                                      {"type": "GameOver"}]}
+                       "components": [{"type": "BoxCollider", "fields": {"size": [width + GROUND_MARGIN, 2, LENGTH]}}] +
+                                     [{"type": "BoxCollider", "fields": {
+                                         "size": [SIDE_CONTACT_WIDTH, 2, LENGTH],
+                                         "center": [s * ((width + GROUND_MARGIN) / 2 + SIDE_CONTACT_WIDTH / 2), 0, 0]}}
+                                      for s in (-1, 1)] +
+                                     [{"type": "GameOver"}]}
     # Car spawn areas: boxes given by position and scale, cars heading +Z.
     spawns = [{"name": f"CarSpawnArea{k}", "id": f"spawn{k}", "position": [0, 0, z],
                "scale": [width - LANE_WIDTH / 2, 1, LENGTH / 2 - 4],
