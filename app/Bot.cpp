@@ -18,7 +18,7 @@ namespace {
 
 constexpr float kLaneWidth = 4.0f;
 constexpr float kLookAhead = 60.0f;    // how far ahead the bot looks along its lane
-constexpr float kJumpReach = 45.0f;    // a car this far ahead may be reached by a jump
+constexpr float kJumpReach = 20.0f;    // a car this far ahead may be reached by a jump
 constexpr float kCrashNear = 14.0f;    // something this close in the path ends the ride
 const glm::vec2 kFinger{270, 700};     // where the bot's finger rests on a 540 x 960 screen
 
@@ -120,8 +120,10 @@ void Bot::Ride(PlayerControl::Player& p, Cars::CarController& car) {
     const bool lockedAhead = a.better && a.better->CarData() && !a.better->CarData()->IsUnlocked() && framesOnCar_ > 20;
     // Jump only with somewhere to land, unless staying means a crash.
     // A ride that finds nowhere to go for long ends anyway.
-    const bool go = crashNear || framesOnCar_ > 6 * patience_ ||
-                    (a.better && (wantBetter || lockedAhead || (!p.HoldAttach && framesOnCar_ > 20)));
+    // While stealing, stay on unless a crash is near: letting go ends the steal.
+    const bool go = crashNear ||
+                    (!stealing && (framesOnCar_ > 6 * patience_ ||
+                                   (a.better && (wantBetter || lockedAhead || (!p.HoldAttach && framesOnCar_ > 20)))));
     if (go) Release();
     else Press();
 }
@@ -129,6 +131,9 @@ void Bot::Ride(PlayerControl::Player& p, Cars::CarController& car) {
 void Bot::Fly(PlayerControl::Player& p) {
     Steer(0);
     riding_ = nullptr;
+    // A crash throws the character off and the game forgets the touch: lift
+    // the finger so that the next press is a new touch.
+    if (pressed_ && !p.TapHeld()) Release();
     if (p.JumpTarget()) Press();
     else Release();
 }

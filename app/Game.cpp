@@ -1,5 +1,9 @@
 #include "app/Game.h"
 
+#include <stdlib.h>  // mkdtemp
+#include <filesystem>
+#include <stdexcept>
+
 #include "app/Health.h"
 #include "core/pooling/PoolingExt.h"
 #include "core/update/UpdateSystem.h"
@@ -48,6 +52,11 @@ nlohmann::json ProfileJson(const Profile::PlayerData& d) {
 }  // namespace
 
 Game::Game(const Options& options) : options_(options) {
+    if (options_.dataDir.empty()) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "laneraider-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary data folder in " + tmpl);
+        tempDataDir_ = options_.dataDir = tmpl;
+    }
     engine::Random::Seed(options_.seed);
     engine_ = std::make_unique<engine::Engine>(options_.contentDir);
     UpdateSys::UpdateSystem::ResetForTests();
@@ -64,6 +73,10 @@ Game::~Game() {
     runDriver_.reset();
     engine_.reset();
     UpdateSys::UpdateSystem::ResetForTests();
+    if (!tempDataDir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tempDataDir_, ec);
+    }
 }
 
 void Game::Load() {

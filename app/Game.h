@@ -52,6 +52,7 @@ public:
 
 private:
     Options options_;
+    std::string tempDataDir_;  // made for a bot run without --data-dir; removed with the game
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<RunDriver> runDriver_;
     std::unique_ptr<Bot> bot_;

@@ -23,7 +23,8 @@ std::string UsageText() {
            "  --runs N          stop after N runs have ended\n"
            "  --bot             the built-in bot plays, through the same input as a finger\n"
            "  --seed S          seed of the random source (a whole number)\n"
-           "  --data-dir DIR    persistent data folder (default: " + DefaultDataDir() + ")\n"
+           "  --data-dir DIR    persistent data folder (default: " + DefaultDataDir() + ";\n"
+           "                    with --bot a fresh temporary folder, removed at exit)\n"
            "  --report FILE     write a JSON report of the run to FILE\n"
            "  --content DIR     folder of the content files\n"
            "  --help            show this text\n";
@@ -91,7 +92,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             return std::nullopt;
         }
     }
-    if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+    // The bot plays on a fresh profile of its own (the game makes a temporary
+    // folder for it) unless a folder is named: it must never unlock cars in
+    // a person's save, and the same seed must give the same runs.
+    if (o.dataDir.empty() && !o.bot) o.dataDir = DefaultDataDir();
     return o;
 }
 

@@ -1,4 +1,5 @@
 #include "app/RunDriver.h"
+#include "progression/PlayerProfile.h"
 
 #include <cmath>
 
@@ -72,6 +73,10 @@ void RunDriver::ShowMenu() {
 }
 
 void RunDriver::HideMenu() {
+    // The guided first runs are not in the game yet: nothing would resume a
+    // character the target search freezes in the air for the hook hint, so
+    // a new profile starts as one that has finished them.
+    if (!Profile::PlayerProfile::IsTutorialDone()) Profile::PlayerProfile::SetIsTutorialDone(true);
     Hub::HideMainMenu.Fire();
     Hub::ConsumeNextInput.Fire();
     Hub::ShowInGameScreen.Fire();

@@ -14,9 +14,10 @@ ROOT = os.path.join(os.path.dirname(__file__), "..", "content", "road")
 LANE_WIDTH = 4.0
 LENGTH = 100.0
 GROUND_MARGIN = 60.0  # ground beside the road, both sides together
-# Beside the road contact lie wide side pieces, so that a character that
-# drifts off sideways still comes down and ends its run. They are separate
-# boxes: one huge box under the road would slow every car's sweeps against it.
+# Beside the road contact lie wide side pieces, so that a character thrown
+# off sideways still lands (a fall that misses the ground never ends). They
+# are separate boxes: one huge box under the road makes every car's sweep
+# against it dearer (the benchmark's frames took ~80% longer).
 SIDE_CONTACT_WIDTH = 1000.0
 TRIGGER_WIDTH = 40.0  # the segment trigger's width: the road (4 lanes, 16) and 12 each side
 
@@ -24,6 +25,7 @@ TRIGGER_WIDTH = 40.0  # the segment trigger's width: the road (4 lanes, 16) and 
 LAYER_GROUND = 9
 LAYER_CAR = 10
 LAYER_ROAD_TRIGGER = 13
+LAYER_ROAD_EDGE = 14
 CAR_MASK = 1 << LAYER_CAR
 
 
@@ -103,6 +105,11 @@ def segment(name, lanes, split_lanes, destructible, indestructible, counts):
                                          "center": [s * ((width + GROUND_MARGIN) / 2 + SIDE_CONTACT_WIDTH / 2), 0, 0]}}
                                       for s in (-1, 1)] +
                                      [{"type": "GameOver"}]}
+    # Kerbs along both road edges keep the player's car on the road (they
+    # collide with cars only: the character and every trigger pass them).
+    kerbs = [{"name": f"RoadEdge{side}", "layer": LAYER_ROAD_EDGE, "position": [s * (width / 2 + 0.3), 1.5, LENGTH / 2],
+              "components": [{"type": "BoxCollider", "fields": {"size": [0.6, 3, LENGTH]}}]}
+             for side, s in (("L", -1), ("R", 1))]
     # Car spawn areas: boxes given by position and scale, cars heading +Z.
     spawns = [{"name": f"CarSpawnArea{k}", "id": f"spawn{k}", "position": [0, 0, z],
                "scale": [width - LANE_WIDTH / 2, 1, LENGTH / 2 - 4],
@@ -112,7 +119,7 @@ def segment(name, lanes, split_lanes, destructible, indestructible, counts):
         "_roadMark": ["#" + m["id"] for m in marks + edges],
         "_groundColor": "#ground", "m_RoadMarkup": "#markup",
         "_carSpawnBounds": ["#" + a["id"] for a in spawns]}}],
-        "children": [markup] + asphalt + marks + edges + spawns + [ground, ground_collider, trigger, obstacles]}
+        "children": [markup] + asphalt + marks + edges + spawns + [ground, ground_collider] + kerbs + [trigger, obstacles]}
     return {"template": root}
 
 

@@ -107,6 +107,20 @@ struct FieldCodec<std::vector<T>> {
     }
 };
 
+// std::vector<bool> hands out proxies, not bool&, so it reads element by element.
+template <>
+struct FieldCodec<std::vector<bool>> {
+    static void Read(const nlohmann::json& v, std::vector<bool>& out, ReadContext& ctx) {
+        if (!v.is_array()) ctx.Fail("expected a list");
+        out.assign(v.size(), false);
+        for (size_t i = 0; i < v.size(); ++i) {
+            bool b = false;
+            FieldCodec<bool>::Read(v[i], b, ctx);
+            out[i] = b;
+        }
+    }
+};
+
 // References to objects of the same file: "#id" or null. Ref<SceneObject>
 // takes the object, Ref<Transform> its transform, other types the first
 // component of that type on it.

@@ -32,26 +32,49 @@ void GameOver::OnCollisionEnter(const engine::Collision& collision) {
     if (IsPlayer(collision)) OnPlayerContact();
 }
 
+double GameOver::s_GameOverAt = 0;
+uint64_t GameOver::s_Countdown = 0;
+int GameOver::s_Watchers = 0;
+
 void GameOver::OnPlayerContact() {
     GM::Hub::PlayerHitGround.Fire();
-    _delay = GM::GameManager::GameOverDelay;
-    m_CountingDown = true;
-    UpdateSystem::StartUpdate(this);
+    if (s_Watchers == 0) {
+        ++s_Countdown;
+        s_GameOverAt = engine::Time().Time() + GM::GameManager::GameOverDelay;
+    }
+    if (!m_CountingDown || m_Countdown != s_Countdown) {  // joins the countdown
+        ++s_Watchers;
+        m_CountingDown = true;
+        m_Countdown = s_Countdown;
+        UpdateSystem::StartUpdate(this);
+    }
     Profile::PlayerProfile::SetHold(false);
 }
 
+float GameOver::Delay() const { return static_cast<float>(s_GameOverAt - engine::Time().Time()); }
+
 void GameOver::OnSystemUpdate(float) {
     if (!m_CountingDown) return;  // stopped earlier in this tick (registration is buffered)
-    _delay -= engine::Time().DeltaTime();
-    if (_delay > 0) return;
-    m_CountingDown = false;
-    UpdateSystem::StopUpdate(this);
+    if (m_Countdown != s_Countdown) {  // another ground has ended that run
+        StandDown();
+        return;
+    }
+    if (engine::Time().Time() < s_GameOverAt) return;
+    StandDown();
+    ++s_Countdown;  // the other watchers stand down at their next update
+    s_Watchers = 0;
     GM::Hub::GameOver.Fire();
 }
 
-void GameOver::OnDisable() {
+void GameOver::StandDown() {
+    if (m_CountingDown && m_Countdown == s_Countdown && s_Watchers > 0) --s_Watchers;
     m_CountingDown = false;
     UpdateSystem::StopUpdate(this);
 }
+
+// A ground taken away while counting (its segment recycled behind the
+// character, the level cleaned up) leaves the countdown to the others; with
+// none left, the next contact starts a new one. (Destruction disables first.)
+void GameOver::OnDisable() { StandDown(); }
 
 }  // namespace Obstacle

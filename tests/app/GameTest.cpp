@@ -4,6 +4,7 @@
 
 #include "app/Game.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Application.h"
 
 namespace {
 
@@ -82,6 +83,29 @@ TEST(Options, ParsesTheCommandLineAndNamesWhatIsWrong) {
             EXPECT_EQ(o->reportFile, "r.json");
         }
     }
+}
+
+TEST(Game, TheBotPlaysOnAFreshProfileOfItsOwnUnlessAFolderIsNamed) {
+    const char* person[] = {"laneraider", "--headless"};
+    const char* bot[] = {"laneraider", "--headless", "--bot"};
+    std::string error;
+    EXPECT_EQ(App::ParseOptions(2, person, error)->dataDir, App::DefaultDataDir());
+    App::Options o = *App::ParseOptions(3, bot, error);
+    ASSERT_TRUE(o.dataDir.empty());
+    o.frames = 120;
+    o.seed = 5;
+    o.contentDir = LR_SOURCE_DIR "/content";
+    std::string folder;
+    {
+        App::Game game(o);
+        folder = engine::Application::PersistentDataPath();
+        EXPECT_NE(folder, App::DefaultDataDir());
+        game.Load();
+        while (!game.Finished()) game.RunFrame();
+        game.Quit();
+        EXPECT_TRUE(std::filesystem::exists(folder + "/Data/PlayerData.dat")) << "the bot's profile is saved like any other";
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "and goes with the game";
 }
 
 }  // namespace

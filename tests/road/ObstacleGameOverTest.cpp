@@ -92,24 +92,44 @@ TEST_F(GameOverTest, ThePlayerTouchingTheRoadAnnouncesTheHitAtOnceAndTheGameOver
     EXPECT_FALSE(ground->IsCountingDown());
 }
 
-TEST_F(GameOverTest, ASecondContactDuringTheDelayRestartsItAndGameOverStillFiresOnce) {
+// A sliding character touches the road again and again, on its segment's
+// ground and the next one's: each touch is announced, but the run ends once,
+// the delay after the first; the next run's first touch counts afresh.
+TEST_F(GameOverTest, FurtherContactsAnnounceTheHitButGameOverComesOnceTheDelayAfterTheFirst) {
+    auto& next = world.Scene().CreateObject("NextSegmentGround");
+    auto* nextBox = next.AddComponent<engine::BoxCollider>();
+    auto* nextGround = next.AddComponent<Obstacle::GameOver>();
+    auto touchNext = [&] {
+        engine::Collision c;
+        c.collider = playerBox;
+        c.thisCollider = nextBox;
+        nextGround->OnCollisionEnter(c);
+    };
+
     const double t0 = world.engine.GetClock().Time();
     Touch(*playerBox);
-    world.Frames(60);  // 1 s
-    EXPECT_EQ(rec.overs, 0);
-    const double t1 = world.engine.GetClock().Time();
+    world.Frames(30);
     Touch(*playerBox);
-    EXPECT_EQ(rec.hits, 2);
-    EXPECT_NEAR(ground->Delay(), 1.4f, 1e-6);
-    world.Frames(60);  // 2 s after the first contact: it would have fired by now
-    EXPECT_EQ(rec.overs, 0);
-    world.Frames(40);
+    world.Frames(30);
+    touchNext();
+    EXPECT_EQ(rec.hits, 3) << "every contact is announced";
+    EXPECT_NEAR(nextGround->Delay(), 0.4f, 1e-4) << "the countdown of the first contact";
+    world.Frames(30);  // 1.5 s after the first contact
     ASSERT_EQ(rec.overs, 1);
-    EXPECT_NEAR(rec.lastOver - t1, 1.4, 1.0 / 60 + 1e-6);
-    EXPECT_GT(rec.lastOver - t0, 2.3);
+    EXPECT_NEAR(rec.lastOver - t0, 1.4, 1.0 / 60 + 1e-6);
+    EXPECT_FALSE(Obstacle::GameOver::RunEnding());
     world.Frames(120);
     EXPECT_EQ(rec.overs, 1);
-    EXPECT_EQ(rec.hits, 2);
+    EXPECT_FALSE(ground->IsCountingDown());
+    EXPECT_FALSE(nextGround->IsCountingDown());
+
+    // The next run.
+    const double t1 = world.engine.GetClock().Time();
+    touchNext();
+    EXPECT_TRUE(Obstacle::GameOver::RunEnding());
+    world.Frames(90);
+    ASSERT_EQ(rec.overs, 2);
+    EXPECT_NEAR(rec.lastOver - t1, 1.4, 1.0 / 60 + 1e-6);
 }
 
 TEST_F(GameOverTest, TheCountdownRunsOnWhileTheUpdateLoopIsPaused) {
@@ -135,11 +155,40 @@ TEST_F(GameOverTest, OnlyTheObjectTaggedPlayerCounts) {
     EXPECT_EQ(rec.hits, 1);
 }
 
-TEST_F(GameOverTest, DisabledTheGroundStopsCounting) {
+TEST_F(GameOverTest, DisabledTheGroundStopsCountingAndTheNextContactCountsAfresh) {
     Touch(*playerBox);
     ground->SetEnabled(false);
     world.Frames(120);
     EXPECT_EQ(rec.overs, 0);
+    EXPECT_FALSE(Obstacle::GameOver::RunEnding());
+    ground->SetEnabled(true);
+    const double t1 = world.engine.GetClock().Time();
+    Touch(*playerBox);
+    world.Frames(90);
+    ASSERT_EQ(rec.overs, 1);
+    EXPECT_NEAR(rec.lastOver - t1, 1.4, 1.0 / 60 + 1e-6);
+}
+
+// The character slides from the segment it first touched onto the next one,
+// and the first is recycled behind it: the next ground ends the run on time.
+TEST_F(GameOverTest, TheFirstGroundRecycledWhileCountingLeavesTheCountdownToTheNextOne) {
+    auto& next = world.Scene().CreateObject("NextSegmentGround");
+    auto* nextBox = next.AddComponent<engine::BoxCollider>();
+    auto* nextGround = next.AddComponent<Obstacle::GameOver>();
+    const double t0 = world.engine.GetClock().Time();
+    Touch(*playerBox);
+    world.Frames(30);
+    engine::Collision c;
+    c.collider = playerBox;
+    c.thisCollider = nextBox;
+    nextGround->OnCollisionEnter(c);
+    world.Frames(10);
+    ground->GetSceneObject().SetActive(false);
+    world.Frames(60);
+    ASSERT_EQ(rec.overs, 1);
+    EXPECT_NEAR(rec.lastOver - t0, 1.4, 1.0 / 60 + 1e-6);
+    world.Frames(60);
+    EXPECT_EQ(rec.overs, 1);
 }
 
 TEST_F(GameOverTest, ACharacterFallingOntoTheGroundColliderWithTheGamesLayersEndsTheRun) {

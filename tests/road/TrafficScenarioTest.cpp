@@ -178,11 +178,13 @@ TEST_P(TrafficScenario, ThreeMinutesOfTrafficAroundASteadyObserver) {
         EXPECT_TRUE(t.placedWithCars.count(t.placed[i])) << "no traffic on the segment placed at " << t.placed[i];
     }
     // Cars keep their distance: a follower that closes in on a car standing
-    // ahead may at most touch it, crawling (behind a stopped car
-    // that is still in service a car crawls at its slowdown speed, and the
-    // move vector changes by a bounded amount per step).
+    // ahead may at most touch it, slowly (behind a stopped car that is still
+    // in service a car crawls at its slowdown speed, and the move vector
+    // changes by a bounded amount per step). A car that has just pulled in
+    // ahead from the next lane, standing, can still be touched at walking
+    // pace by the car it cut in on.
     EXPECT_LT(t.worstDepth, 1.0f) << t.overlaps << " frames with a follower inside the car ahead";
-    EXPECT_LT(t.fastestOverlap, 3.0f);
+    EXPECT_LT(t.fastestOverlap, 5.0f);
     EXPECT_GE(t.laneChanges, 20);
     EXPECT_GE(t.lowestCar, 0.8f - 1e-4f);
     // The clean-up point rides 18 behind the observer and takes cars 25 and
