@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/Health.h"
 #include "core/pooling/PoolingExt.h"
 #include "core/update/UpdateSystem.h"
 #include "core/util/MaterialBlockLookup.h"
@@ -13,6 +14,8 @@
 #include "engine/platform/Application.h"
 #include "flow/Hub.h"
 #include "player/CameraControl.h"
+#include "road/ChainCheck.h"
+#include "road/RandomRoadGenerator.h"
 #include "road/SpawnPoint.h"
 #include "progression/PlayerProfile.h"
 
@@ -81,7 +84,7 @@ Game::~Game() {
 void Game::Load() {
     engine::LoadSceneFile(engine_->GetScene(), engine_->Assets(), engine_->Assets().FilePath(kGameScene));
     Utility::MaterialBlockLookup::Init(*engine_);  // after the first scene has loaded
-    runDriver_ = std::make_unique<RunDriver>();
+    runDriver_ = std::make_unique<RunDriver>(30, 60, options_.runs);
     runDriver_->SetDistanceMeasure([this] { return CameraDistance(); });
     if (options_.bot) bot_ = std::make_unique<Bot>(*engine_, options_.seed);
 }
@@ -96,6 +99,11 @@ double Game::CameraDistance() const {
     const auto* camera = engine_->GetScene().FindObjectOfType<PlayerControl::CameraControl>();
     if (!camera || !camera->_spawnPoint) return 0;
     return camera->GetTransform().Position().z - camera->Offset().z - camera->_spawnPoint->Position().z;
+}
+
+std::string Game::LaneChainFault() const {
+    const auto* roads = engine_->GetScene().FindObjectOfType<Generator::RandomRoadGenerator>();
+    return roads ? Levels::ChainCheck::Roads(roads->SpawnedRoads()) : std::string();
 }
 
 bool Game::Finished() const {
@@ -134,6 +142,8 @@ nlohmann::json Game::Report() const {
                    {"frame_ms", rs.totalFrameMilliseconds / frames},
                    {"present_ms", rs.totalPresentMilliseconds / frames},
                    {"visible_renderers_per_frame", static_cast<double>(rs.totalVisibleRenderers) / frames}};
+    r["memory"] = {{"rss_mb", Health::ResidentMb()}, {"rss_peak_mb", Health::PeakResidentMb()}};
+    r["lane_chains"] = LaneChainFault().empty() ? "valid" : LaneChainFault();
     r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning) - warningsBaseline_},
                 {"errors", engine::Log::Count(engine::LogLevel::Error) - errorsBaseline_}};
     return r;

@@ -49,6 +49,10 @@ public:
     // minus the spawn point's z (0 without a camera).
     double CameraDistance() const;
 
+    // The first fault of the lane chains of the road now laid (see
+    // Levels::ChainCheck); empty when every chain is valid.
+    std::string LaneChainFault() const;
+
     // The run report: one JSON object with stable keys.
     nlohmann::json Report() const;
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/Health.h"
 #include "core/update/UpdateSystem.h"
 #include "engine/Engine.h"
 #include "flow/Hub.h"
@@ -15,10 +16,14 @@ using GM::Hub;
 nlohmann::json RunRecord::ToJson() const {
     return {{"distance", distance},     {"seconds", seconds},     {"jumps", jumps},
             {"attachments", attachments}, {"steals", steals},     {"crashes", crashes},
-            {"obstacles_destroyed", obstaclesDestroyed},        {"forced_jumps", forcedJumps}};
+            {"obstacles_destroyed", obstaclesDestroyed},        {"forced_jumps", forcedJumps},
+            {"pool_objects", poolObjects},  {"rss_mb", rssMb}};
 }
 
-RunDriver::RunDriver(int menuFrames, int resultsFrames) : menuFrames_(menuFrames), resultsFrames_(resultsFrames) {
+RunDriver::RunDriver(int menuFrames, int resultsFrames, int expectedRuns)
+    : menuFrames_(menuFrames), resultsFrames_(resultsFrames) {
+    // Room for the runs asked for, so ending one does not allocate.
+    runs_.reserve(static_cast<size_t>(expectedRuns > 0 ? expectedRuns : 64));
     subs_.push_back(Hub::PlayerJumped.Subscribe([this](PlayerControl::JumpOutData d) {
         if (state_ != State::Run) return;
         ++current_.jumps;
@@ -89,6 +94,8 @@ void RunDriver::HideMenu() {
 
 void RunDriver::EndRun() {
     current_.seconds = engine::Time().Time() - runStart_;
+    current_.poolObjects = Health::PoolObjects();
+    current_.rssMb = Health::ResidentMb();
     runs_.push_back(current_);
     UpdateSys::UpdateSystem::SetIsPaused(true);  // as the results screen does
     state_ = State::Results;

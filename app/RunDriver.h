@@ -19,6 +19,9 @@ struct RunRecord {
     int crashes = 0;      // the player's car hit something that threw the player off
     int obstaclesDestroyed = 0;
     int forcedJumps = 0;
+    // The program's health when the run ended, for soak runs.
+    long long poolObjects = 0;  // objects in all pools
+    double rssMb = 0;           // resident memory
     nlohmann::json ToJson() const;
 };
 
@@ -27,7 +30,7 @@ struct RunRecord {
 // GameOver it closes the results after a short pause and starts again.
 class RunDriver {
 public:
-    explicit RunDriver(int menuFrames = 30, int resultsFrames = 60);
+    explicit RunDriver(int menuFrames = 30, int resultsFrames = 60, int expectedRuns = 0);
     ~RunDriver();
 
     // Called once per frame before the frame runs.

@@ -145,6 +145,9 @@ void CarController::Awake() {
     // A template that leaves _cc empty gets the mover on the root, as the
     // lane holder finds its links.
     if (!_cc) _cc = GetSceneObject().GetComponent<engine::CharacterMover>();
+    // 5. What the first highlight and the first rider would allocate, made now.
+    Utility::MaterialBlockLookup::Prepare(_highlightRenderers);
+    if (_playerAttachmentPoint) _playerAttachmentPoint->ReserveChildren(_playerAttachmentPoint->ChildCount() + 1);
 
     if (_cc && &_cc->GetSceneObject() != &GetSceneObject())
         engine::Log::Warning(LogPrefix() +

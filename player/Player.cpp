@@ -436,6 +436,13 @@ void Player::OnSystemFixedUpdate(float deltaTime) {
     if (p.y < kMinHeight) {
         p.y = kMinHeight;
         _transform->SetPosition(p);
+        // Held at the floor, the body stops falling: its downward speed would
+        // otherwise grow every step and carry it through the ground unseen.
+        if (_rigibody && !_rigibody->IsKinematic() && _rigibody->Velocity().y < 0) {
+            glm::vec3 v = _rigibody->Velocity();
+            v.y = 0;
+            _rigibody->SetVelocity(v);
+        }
         if (!AttachedToCar && !_hasDied && !_animRgbInterpolation && !Obstacle::GameOver::RunEnding()) ReportFloorContact(p);
     } else {
         _stepsOnFloor = 0;

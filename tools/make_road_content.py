@@ -21,9 +21,11 @@ ROOT = os.path.join(os.path.dirname(__file__), "..", "content", "road")
 LANE_WIDTH = 4.0
 LENGTH = 100.0
 GROUND_MARGIN = 60.0  # ground beside the road, both sides together
-# The ground collider reaches far wider than the visible ground: a character
-# thrown off sideways must still land on it (a fall that misses it never ends).
-GROUND_COLLIDER_WIDTH = 2000.0
+# Beside the road contact lie wide side pieces, so that a character thrown
+# off sideways still lands (a fall that misses the ground never ends). They
+# are separate boxes: one huge box under the road makes every car's sweep
+# against it dearer (the benchmark's frames took ~80% longer).
+SIDE_CONTACT_WIDTH = 1000.0
 TRIGGER_WIDTH = 40.0  # the segment trigger's width: the road (4 lanes, 16) and 12 each side
 
 # Layers (content/physics/README.md).
@@ -104,8 +106,12 @@ def segment(name, lanes, split_lanes, destructible, indestructible, counts):
         {"type": "SegmentTrigger", "fields": {"m_Road": "#root", "m_Mask": CAR_MASK}}]}
     # The road contact: 2 thick (top at y 0) so a falling character cannot pass through in one step.
     ground_collider = {"name": "GroundCollider", "layer": LAYER_GROUND, "position": [0, -1, LENGTH / 2],
-                       "components": [{"type": "BoxCollider", "fields": {"size": [GROUND_COLLIDER_WIDTH, 2, LENGTH]}},
-                                      {"type": "GameOver"}]}
+                       "components": [{"type": "BoxCollider", "fields": {"size": [width + GROUND_MARGIN, 2, LENGTH]}}] +
+                                     [{"type": "BoxCollider", "fields": {
+                                         "size": [SIDE_CONTACT_WIDTH, 2, LENGTH],
+                                         "center": [s * ((width + GROUND_MARGIN) / 2 + SIDE_CONTACT_WIDTH / 2), 0, 0]}}
+                                      for s in (-1, 1)] +
+                                     [{"type": "GameOver"}]}
     # Kerbs along both road edges keep the player's car on the road (they
     # collide with cars only: the character and every trigger pass them).
     kerbs = [{"name": f"RoadEdge{side}", "layer": LAYER_ROAD_EDGE, "position": [s * (width / 2 + 0.3), 1.5, LENGTH / 2],

@@ -161,6 +161,12 @@ void GenericPooler::CollectStats(std::vector<PoolStats>& out) const {
               [](const PoolStats& a, const PoolStats& b) { return a.Template < b.Template; });
 }
 
+size_t GenericPooler::TotalObjects() const {
+    size_t total = 0;
+    for (const auto& [tpl, pool] : PoolerLibrary) total += pool->GetTotalObjectCount();
+    return total;
+}
+
 std::vector<PoolStats> GenericPooler::StillInUse() const {
     std::vector<PoolStats> all;
     CollectStats(all);

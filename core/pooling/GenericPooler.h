@@ -129,6 +129,8 @@ public:
     virtual bool IsAutoPooler() const { return false; }
     // One entry per pool, ordered by template name.
     void CollectStats(std::vector<PoolStats>& out) const;
+    // Objects in all its pools; allocates nothing.
+    size_t TotalObjects() const;
     // The pools that have elements in use (what is left at shutdown).
     std::vector<PoolStats> StillInUse() const;
 

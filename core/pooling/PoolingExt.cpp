@@ -82,6 +82,13 @@ std::vector<PoolStats> PoolingExt::Stats() {
     return out;
 }
 
+size_t PoolingExt::TotalObjects() {
+    size_t total = 0;
+    if (GenericPooler* p = R().generic.Get()) total += p->TotalObjects();
+    if (AutoPooler* p = R().autoPooler.Get()) total += p->TotalObjects();
+    return total;
+}
+
 nlohmann::json PoolingExt::StatsJson() {
     nlohmann::json pools = nlohmann::json::array();
     for (const PoolStats& s : Stats())

@@ -80,7 +80,9 @@ public:
 
     // Every pool of both poolers (generic first), for reports.
     static std::vector<PoolStats> Stats();
-    // [{"template", "pooler", "total", "inUse", "peakInUse"}, ...]
+    // Objects in every pool of both poolers; allocates nothing.
+    static size_t TotalObjects();
+    // [{"template", "pooler", "total", "in_use", "peak_in_use"}, ...]
     static nlohmann::json StatsJson();
 
 private:

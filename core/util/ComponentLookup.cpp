@@ -61,7 +61,8 @@ private:
     }
 
     void Grow() {
-        std::vector<Slot> old(slots_.empty() ? 64 : slots_.size() * 2);
+        // Starts with room for the lookups of a busy road (a few hundred colliders).
+        std::vector<Slot> old(slots_.empty() ? 1024 : slots_.size() * 2);
         old.swap(slots_);
         for (const Slot& s : old)
             if (s.collider != 0) Place(s);

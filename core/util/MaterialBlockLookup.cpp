@@ -81,6 +81,11 @@ void MaterialBlockLookup::SetColor(const std::vector<engine::Renderer*>& rendere
     for (engine::Renderer* r : renderers) SetColor(r, shaderConst, color);
 }
 
+void MaterialBlockLookup::Prepare(const std::vector<engine::Renderer*>& renderers) {
+    for (engine::Renderer* r : renderers)
+        if (r) BlockOf(r);
+}
+
 void MaterialBlockLookup::ResetBlock(const std::vector<engine::Renderer*>& renderers) {
     for (engine::Renderer* r : renderers)
         if (r) r->ClearPropertyBlock();

@@ -25,6 +25,9 @@ public:
     // changes start from what was set before.
     static void ResetBlock(const std::vector<engine::Renderer*>& renderers);
     static const engine::MaterialPropertyBlock& GetSharedColorBlock(const glm::vec4& color);
+    // Makes the renderers' blocks now (at creation), so that their first
+    // change during a run allocates nothing.
+    static void Prepare(const std::vector<engine::Renderer*>& renderers);
 
     // The id of "_Color".
     static int Color();

@@ -33,6 +33,8 @@ Collider::~Collider() {
     if (entry_ && entry_->world) entry_->world->RemoveCollider(*this);
 }
 
+void Collider::Awake() { Engine::Current().Physics().Impl().PrepareCollider(*this); }
+
 void Collider::OnEnable() { Engine::Current().Physics().Impl().AddCollider(*this); }
 
 void Collider::OnDisable() {

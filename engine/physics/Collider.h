@@ -71,6 +71,7 @@ public:
 
 protected:
     Collider();
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     // Subclasses call it after a change of their shape's parameters.

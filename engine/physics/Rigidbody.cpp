@@ -30,6 +30,8 @@ Rigidbody::~Rigidbody() {
     if (entry_ && entry_->world) entry_->world->RemoveBody(*this);
 }
 
+void Rigidbody::Awake() { Engine::Current().Physics().Impl().PrepareBody(*this); }
+
 void Rigidbody::OnEnable() { Engine::Current().Physics().Impl().AddBody(*this); }
 
 void Rigidbody::OnDisable() {

@@ -61,6 +61,7 @@ public:
     static bool RegisterType();
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 

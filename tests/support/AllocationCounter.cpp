@@ -1,49 +1,19 @@
 #include "support/AllocationCounter.h"
 
-#include <execinfo.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "engine/util/AllocationTally.h"
+
 namespace {
 
-std::atomic<int> g_counters{0};
-std::atomic<long> g_allocations{0};
-
-// LR_ALLOC_TRACE=N prints the stack of the first N counted allocations to
-// stderr, to find where an unexpected allocation comes from.
-void TraceCounted() {
-    static long remaining = [] {
-        const char* v = std::getenv("LR_ALLOC_TRACE");
-        return v ? std::atol(v) : 0L;
-    }();
-    static bool inside = false;
-    if (remaining <= 0 || inside) return;
-    inside = true;
-    --remaining;
-    void* frames[32];
-    const int n = backtrace(frames, 32);
-    const char header[] = "--- counted allocation:\n";
-    if (write(2, header, sizeof header - 1) < 0) {}
-    backtrace_symbols_fd(frames, n, 2);
-    inside = false;
-}
-
-void Count() {
-    if (g_counters.load(std::memory_order_relaxed) <= 0) return;
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    TraceCounted();
-}
-
 void* Allocate(std::size_t size) {
-    Count();
+    engine::AllocationTally::Record(size);
     return std::malloc(size ? size : 1);
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    Count();
+    engine::AllocationTally::Record(size);
     const auto a = static_cast<std::size_t>(align);
     const std::size_t rounded = (size + a - 1) / a * a;  // aligned_alloc wants a multiple of the alignment
     return std::aligned_alloc(a, rounded ? rounded : a);
@@ -53,9 +23,11 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 
 namespace Tests {
 
-AllocationCounter::AllocationCounter() : start_(g_allocations.load()) { ++g_counters; }
-AllocationCounter::~AllocationCounter() { --g_counters; }
-long AllocationCounter::Count() const { return g_allocations.load() - start_; }
+AllocationCounter::AllocationCounter() : start_(engine::AllocationTally::Count()) {
+    engine::AllocationTally::BeginCounting();
+}
+AllocationCounter::~AllocationCounter() { engine::AllocationTally::EndCounting(); }
+long AllocationCounter::Count() const { return engine::AllocationTally::Count() - start_; }
 
 }  // namespace Tests
 

@@ -44,6 +44,23 @@ bool SameScale(const glm::vec3& a, const glm::vec3& b) {
     return d.x < 1e-5f && d.y < 1e-5f && d.z < 1e-5f;
 }
 
+// Bullet's solver keeps its working arrays between steps and grows them to
+// the most contacts it has seen; they start with room for a busy road, so
+// that a new peak during a run does not go to the heap.
+struct Solver : btSequentialImpulseConstraintSolver {
+    Solver() {
+        m_tmpSolverBodyPool.reserve(256);
+        m_tmpSolverContactConstraintPool.reserve(512);
+        m_tmpSolverContactFrictionConstraintPool.reserve(1024);
+        m_tmpSolverContactRollingFrictionConstraintPool.reserve(64);
+        m_tmpSolverNonContactConstraintPool.reserve(64);
+        m_orderTmpConstraintPool.reserve(512);
+        m_orderFrictionConstraintPool.reserve(1024);
+        m_orderNonContactConstraintPool.reserve(64);
+        m_tmpConstraintSizesPool.reserve(64);
+    }
+};
+
 }  // namespace
 
 ColliderEntry::~ColliderEntry() = default;
@@ -58,7 +75,7 @@ WorldImpl::WorldImpl() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
-    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver_ = std::make_unique<Solver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
     world_->setGravity(ToBt(gravity_));
@@ -68,6 +85,18 @@ WorldImpl::WorldImpl() {
     world_->getPairCache()->setOverlapFilterCallback(&filter_);
     dispatcher_->setNearCallback(&WorldImpl::NearCallback);
     layerMask_.fill(kAllLayers);
+    // Room for a whole level's colliders, so objects entering the world during a run never grow the lists.
+    colliders_.reserve(2048);
+    bodies_.reserve(512);
+    pending_.reserve(256);
+    dirtyBodies_.reserve(128);
+    prevPairs_.reserve(512);
+    curPairs_.reserve(512);
+    triggerHits_.reserve(512);
+    leftEvents_.reserve(256);
+    stepEvents_.reserve(512);
+    dispatch_.reserve(512);
+    ignored_.reserve(64);
 }
 
 WorldImpl::~WorldImpl() {
@@ -90,6 +119,25 @@ WorldImpl::~WorldImpl() {
 }
 
 // ---- colliders -----------------------------------------------------------
+
+void WorldImpl::PrepareCollider(Collider& c) {
+    if (!c.entry_) c.entry_ = std::make_unique<ColliderEntry>(c);
+    ColliderEntry& e = *c.entry_;
+    if (e.world) return;
+    const ColliderShape s = c.Shape();
+    if (s.kind == ColliderShape::Kind::Mesh && (!s.mesh || s.mesh->vertices.size() < 3 || !s.mesh->IsValid())) return;
+    // A solid collider under a rigid body becomes part of its compound (a
+    // convex piece, no object of its own); Attach rebuilds if that changed.
+    bool partOfBody = false;
+    if (!c.IsTrigger() && !dynamic_cast<CharacterMover*>(&c))
+        for (const Transform* t = &c.GetTransform(); t && !partOfBody; t = t->Parent())
+            partOfBody = t->GetSceneObject().GetComponent<Rigidbody>() != nullptr;
+    if (e.shapeDirty || !e.shape) BuildShape(e, s, glm::abs(c.GetTransform().LossyScale()), partOfBody);
+    if (!partOfBody && !e.object) {
+        e.object = std::make_unique<btCollisionObject>();
+        e.object->setUserPointer(static_cast<WorldObject*>(&e));
+    }
+}
 
 void WorldImpl::AddCollider(Collider& c) {
     if (!c.entry_) c.entry_ = std::make_unique<ColliderEntry>(c);
@@ -320,16 +368,22 @@ void WorldImpl::Detach(ColliderEntry& e) {
 
 // ---- bodies ---------------------------------------------------------------
 
+void WorldImpl::PrepareBody(Rigidbody& rb) {
+    if (rb.entry_) return;
+    auto b = std::make_unique<BodyEntry>(rb);
+    b->compound = std::make_unique<btCompoundShape>(true, 0);
+    b->placeholder = std::make_unique<btSphereShape>(0.01f);
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b->compound.get(), btVector3(1, 1, 1));
+    b->body = std::make_unique<btRigidBody>(info);
+    b->body->setUserPointer(static_cast<WorldObject*>(b.get()));
+    // Room for a few pieces and triggers, so that attaching them grows nothing.
+    b->children.reserve(8);
+    b->triggers.reserve(4);
+    rb.entry_ = std::move(b);
+}
+
 void WorldImpl::AddBody(Rigidbody& rb) {
-    if (!rb.entry_) {
-        auto b = std::make_unique<BodyEntry>(rb);
-        b->compound = std::make_unique<btCompoundShape>(true, 0);
-        b->placeholder = std::make_unique<btSphereShape>(0.01f);
-        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b->compound.get(), btVector3(1, 1, 1));
-        b->body = std::make_unique<btRigidBody>(info);
-        b->body->setUserPointer(static_cast<WorldObject*>(b.get()));
-        rb.entry_ = std::move(b);
-    }
+    PrepareBody(rb);
     BodyEntry& b = *rb.entry_;
     if (b.world) return;
     b.world = this;

@@ -122,6 +122,11 @@ public:
     ~WorldImpl();
 
     // Components.
+    // Make what entering the world needs (records, shape, Bullet objects) at
+    // the component's creation, so a pooled object's first enable during a
+    // run allocates nothing. Entering the world later finds them ready.
+    void PrepareCollider(Collider& c);
+    void PrepareBody(Rigidbody& rb);
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);
     void ColliderChanged(Collider& c, bool triggerChanged);  // shape parameters or trigger flag

@@ -1,0 +1,218 @@
+// lr_bench: plays the real game headless with the bot at a fixed seed and
+// reports the simulation's time per frame, its heap allocations in steady
+// state, peak memory, pool totals, how time grows with traffic, and the cost
+// of the same physics scene stepped by Bullet alone. `./play --bench` runs it.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/BenchOptions.h"
+#include "bench/BenchPlay.h"
+#include "bench/FrameStats.h"
+#include "engine/content/ContentError.h"
+
+#ifndef LR_DEFAULT_CONTENT
+#define LR_DEFAULT_CONTENT "content"
+#endif
+
+namespace Bench {
+bool CountsAllocations();  // MallocInterposer.cpp
+}
+
+namespace {
+
+double PeakRssMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+double Mean(const std::vector<int>& v) {
+    double s = 0;
+    for (int x : v) s += x;
+    return v.empty() ? 0 : s / static_cast<double>(v.size());
+}
+
+double Round(double v, double unit = 1e-4) { return std::round(v / unit) * unit; }
+
+nlohmann::json StatsJson(const Bench::FrameStats& s) {
+    return {{"median", Round(s.median)}, {"p99", Round(s.p99)}, {"max", Round(s.max)}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto parsed = Bench::ParseBenchOptions(argc, argv, error);
+    if (!parsed) {
+        std::cerr << "lr_bench: " << error << "\n" << Bench::BenchUsageText();
+        return 2;
+    }
+    Bench::BenchOptions options = *parsed;
+    if (options.help) {
+        std::cout << Bench::BenchUsageText();
+        return 0;
+    }
+    if (options.contentDir.empty()) options.contentDir = LR_DEFAULT_CONTENT;
+
+    try {
+        const unsigned cores = std::thread::hardware_concurrency();
+        std::printf("Lane Raider benchmark: seed %llu, at least %d warm-up runs, %lld measured frames of 1/60 s, %u cores\n",
+                    static_cast<unsigned long long>(options.seed), options.warmupRuns, options.frames, cores);
+        const Bench::PlayResult base = Bench::Play(options, 1, true, true);
+        const double rssPeak = PeakRssMb();
+        std::vector<Bench::PlayResult> scaled;
+        scaled.push_back(base);
+        if (options.scaling)
+            for (int density : {4, 16}) scaled.push_back(Bench::Play(options, density, false, false));
+
+        const Bench::FrameStats frame = Bench::FrameStats::Of(base.frameMs);
+        const Bench::FrameStats bullet = Bench::FrameStats::Of(base.baselineMs);
+        const double frames = static_cast<double>(base.frameMs.size());
+        const double allocationsPerFrame = static_cast<double>(base.allocations) / frames;
+        const double bytesPerFrame = static_cast<double>(base.allocatedBytes) / frames;
+        // Hitches are judged against the frames of runs: the paused menus
+        // and results between runs cost next to nothing and pull the median
+        // of all frames down. Slow motion shrinks the fixed step twentyfold,
+        // and the frame it starts in catches up the game time left over in
+        // many small steps: those frames are counted apart.
+        std::vector<double> runMs;
+        for (size_t i = 0; i < base.frameMs.size(); ++i)
+            if (base.inRun[i]) runMs.push_back(base.frameMs[i]);
+        const Bench::FrameStats runStats = Bench::FrameStats::Of(runMs);
+        long hitches = 0, catchUpHitches = 0;
+        for (size_t i = 0; i < base.frameMs.size(); ++i)
+            if (base.inRun[i] && base.frameMs[i] > 3 * runStats.median) {
+                ++hitches;
+                if (base.fixedSteps[i] > 1) ++catchUpHitches;
+            }
+
+        // Time against traffic compares frames of runs only: the menus and
+        // results between runs hold no traffic worth the name.
+        nlohmann::json scaling = nlohmann::json::array();
+        nlohmann::json scalingDetails = nlohmann::json::array();
+        for (const auto& s : scaled) {
+            std::vector<double> ms;
+            std::vector<int> cars, pairs;
+            for (size_t i = 0; i < s.frameMs.size(); ++i)
+                if (s.inRun[i]) {
+                    ms.push_back(s.frameMs[i]);
+                    cars.push_back(s.cars[i]);
+                    pairs.push_back(s.pairs[i]);
+                }
+            const Bench::FrameStats st = Bench::FrameStats::Of(ms);
+            scaling.push_back({{"density", s.density}, {"cars", Round(Mean(cars), 0.1)}, {"frame_ms_median", Round(st.median)}});
+            scalingDetails.push_back({{"density", s.density}, {"frames_in_runs", ms.size()}, {"p99", Round(st.p99)},
+                                      {"all_frames_median", Round(Bench::FrameStats::Of(s.frameMs).median)},
+                                      {"overlapping_pairs", Round(Mean(pairs), 0.1)},
+                                      {"us_per_car", Round(cars.empty() ? 0 : 1000 * st.median / Mean(cars), 0.01)},
+                                      {"allocations_counted", s.density == 1}});
+        }
+
+        nlohmann::json report;
+        report["seed"] = options.seed;
+        report["measured_frames"] = options.frames;
+        report["warmup_runs"] = options.warmupRuns;
+        report["perf"] = {
+            {"frame_ms", StatsJson(frame)},
+            {"allocations_per_frame", Round(allocationsPerFrame)},
+            {"bytes_per_frame", Round(bytesPerFrame)},
+            {"rss_peak_mb", Round(rssPeak, 0.1)},
+            {"bullet_baseline_ms", {{"median", Round(bullet.median)}}},
+            {"bullet_baseline_ratio", bullet.median > 0 ? Round(frame.median / bullet.median, 0.01) : 0.0},
+            {"scaling", scaling},
+            {"cores", cores},
+        };
+        std::vector<size_t> order(base.frameMs.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        const size_t slowCount = std::min<size_t>(10, order.size());
+        std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(slowCount), order.end(),
+                          [&](size_t a, size_t b) { return base.frameMs[a] > base.frameMs[b]; });
+        nlohmann::json slowest = nlohmann::json::array();
+        for (size_t k = 0; k < slowCount; ++k) {
+            const size_t i = order[k];
+            slowest.push_back({{"frame", i}, {"ms", Round(base.frameMs[i])}, {"in_run", static_cast<bool>(base.inRun[i])},
+                               {"fixed_steps", base.fixedSteps[i]}, {"cars", base.cars[i]}});
+        }
+        nlohmann::json allocating = nlohmann::json::array();
+        for (const auto& f : base.allocatingFrames)
+            allocating.push_back({{"frame", f.frame}, {"count", f.count}, {"bytes", f.bytes}, {"in_run", f.inRun}});
+        long long poolTotal = 0, poolInUse = 0;
+        for (const auto& p : base.pools) {
+            poolTotal += p["total"].get<long long>();
+            poolInUse += p["in_use"].get<long long>();
+        }
+        report["details"] = {
+            {"allocations_counted", Bench::CountsAllocations()},
+            {"allocations", base.allocations},
+            {"allocated_bytes", base.allocatedBytes},
+            {"frames_with_allocations", base.framesWithAllocations},
+            {"allocating_frames", allocating},
+            {"frame_ms_in_runs", StatsJson(runStats)},
+            {"frames_in_runs", runMs.size()},
+            {"run_frames_over_3x_their_median", hitches},
+            {"of_which_slow_motion_catch_up", catchUpHitches},
+            {"frame_ms_mean", Round(frame.mean)},
+            {"slowest_frames", slowest},
+            {"warmup_frames", base.warmupFrames},
+            {"warmup_runs_played", base.warmupRuns},
+            {"runs_ended", base.runsEnded},
+            {"errors", base.errors},
+            {"warnings", base.warnings},
+            {"cars_mean", Round(Mean(base.cars), 0.1)},
+            {"bullet_baseline", {{"capsules", base.baselineCapsules}, {"triggers", base.baselineTriggers},
+                                 {"bodies", base.baselineBodies}, {"colliders", base.baselineColliders},
+                                 {"p99", Round(bullet.p99)}, {"max", Round(bullet.max)}}},
+            {"pool_totals", {{"total", poolTotal}, {"in_use", poolInUse}}},
+            {"pools", base.pools},
+            {"rss_peak_mb_all_plays", Round(PeakRssMb(), 0.1)},
+            {"scaling", scalingDetails},
+        };
+
+        std::printf("\n  frame CPU ms        median %.4f   p99 %.4f   max %.4f   (all measured frames)\n", frame.median,
+                    frame.p99, frame.max);
+        std::printf("  frames of runs      median %.4f   p99 %.4f   (%ld of %zu > 3x median, %ld of them slow-motion catch-up)\n",
+                    runStats.median, runStats.p99, hitches, runMs.size(), catchUpHitches);
+        if (Bench::CountsAllocations())
+            std::printf("  allocations/frame   %.4f  (%.1f bytes/frame; %ld of %zu frames allocated)\n",
+                        allocationsPerFrame, bytesPerFrame, base.framesWithAllocations, base.frameMs.size());
+        else
+            std::printf("  allocations/frame   not counted in a sanitizer build\n");
+        std::printf("  peak RSS            %.1f MB\n", rssPeak);
+        std::printf("  pools               %lld objects, %lld in use\n", poolTotal, poolInUse);
+        std::printf("  Bullet alone        median %.4f ms (%d capsules, %d triggers, %d bodies, %d colliders); ours/Bullet %.2f\n",
+                    bullet.median, base.baselineCapsules, base.baselineTriggers, base.baselineBodies,
+                    base.baselineColliders, bullet.median > 0 ? frame.median / bullet.median : 0.0);
+        std::printf("  traffic   cars   frame ms median (frames of runs)\n");
+        for (size_t k = 0; k < scaling.size(); ++k)
+            std::printf("  x%-7d %6.1f   %.4f   (%.1f overlapping pairs)\n", scaling[k]["density"].get<int>(),
+                        scaling[k]["cars"].get<double>(), scaling[k]["frame_ms_median"].get<double>(),
+                        scalingDetails[k]["overlapping_pairs"].get<double>());
+        if (base.errors > 0) std::printf("  errors logged: %d\n", base.errors);
+
+        if (!options.reportFile.empty()) {
+            std::ofstream out(options.reportFile);
+            out << report.dump(2) << "\n";
+            if (!out) {
+                std::cerr << "lr_bench: cannot write the report to '" << options.reportFile << "'\n";
+                return 2;
+            }
+            std::printf("  report written to %s\n", options.reportFile.c_str());
+        }
+    } catch (const engine::ContentError& e) {
+        std::cerr << "lr_bench: bad content: " << e.what() << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "lr_bench: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

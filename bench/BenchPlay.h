@@ -1,0 +1,48 @@
+#pragma once
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/BenchOptions.h"
+
+namespace Bench {
+
+// What one measured play of the game found.
+struct PlayResult {
+    // A frame after the warm-up that allocated.
+    struct AllocatingFrame {
+        long long frame = 0;  // counted from the first measured frame
+        long count = 0;
+        long long bytes = 0;
+        bool inRun = false;
+    };
+
+    int density = 1;
+    long long warmupFrames = 0;
+    int warmupRuns = 0;
+    std::vector<double> frameMs;  // CPU time of each measured frame
+    std::vector<int> cars;        // live cars in each measured frame
+    std::vector<int> pairs;       // overlapping pairs the physics world tracked in each measured frame
+    std::vector<bool> inRun;      // whether a run was on in each measured frame
+    std::vector<int> steps;       // physics steps each measured frame ran
+    std::vector<int> fixedSteps;  // the engine's fixed steps of each measured frame
+    long allocations = 0;
+    long long allocatedBytes = 0;
+    long framesWithAllocations = 0;
+    std::vector<AllocatingFrame> allocatingFrames;  // the first few
+    int runsEnded = 0;
+    int errors = 0;
+    int warnings = 0;
+    nlohmann::json pools;
+    // The Bullet-only baseline of the same frames (when asked for).
+    std::vector<double> baselineMs;
+    int baselineCapsules = 0, baselineTriggers = 0, baselineBodies = 0, baselineColliders = 0;
+};
+
+// Plays the real game headless with the bot: warm-up runs, then the
+// measured frames, at `density` times the content's cars per segment.
+// Counts allocations when `countAllocations`; steps the Bullet-only baseline
+// for the same frames when `baseline`. Throws engine::ContentError on bad content.
+PlayResult Play(const BenchOptions& options, int density, bool countAllocations, bool baseline);
+
+}  // namespace Bench
