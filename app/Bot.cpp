@@ -22,7 +22,8 @@ constexpr float kJumpReach = 20.0f;    // a car this far ahead may be reached by
 constexpr float kJumpMin = 5.0f;       // ... and this near (centre to centre)
 constexpr float kJumpIdeal = 12.0f;    // where a jump lands best, ahead of the car
 constexpr float kSideReach = 5.0f;     // and at most this far to the side
-constexpr float kCrashNear = 18.0f;    // something this close in the path ends the ride
+constexpr float kCrashNear = 14.0f;    // something this close in the path and both sides ends the ride
+constexpr float kBlockedLeave = 25.0f; // something slower this far ahead in the lane: jump if a car is in reach
 const glm::vec2 kFinger{270, 700};     // where the bot's finger rests on a 540 x 960 screen
 
 }  // namespace
@@ -133,7 +134,10 @@ void Bot::Ride(PlayerControl::Player& p, Cars::CarController& car) {
     // Jump only with somewhere to land, unless staying means a crash.
     // A ride that finds nowhere to go for long ends anyway.
     // While stealing, stay on unless a crash is near: letting go ends the steal.
-    const bool go = crashNear ||
+    // Something slower in the lane ahead and a car to land on: leave now
+    // rather than steer around it at speed.
+    const bool blockedWithLanding = a.better && a.blockedAt < kBlockedLeave;
+    const bool go = crashNear || blockedWithLanding ||
                     (!stealing && (framesOnCar_ > 6 * patience_ ||
                                    (a.better && (wantBetter || lockedAhead || (!p.HoldAttach && framesOnCar_ > 20)))));
     if (go) Release();

@@ -134,6 +134,7 @@ nlohmann::json Game::Report() const {
     r["signals"] = signals;
     r["profile"] = ProfileJson(Profile::PlayerProfile::Data());
     r["runs"] = runDriver_ ? runDriver_->RunsJson() : nlohmann::json::array();
+    r["run_health"] = runDriver_ ? runDriver_->HealthJson() : nlohmann::json::array();
     r["pools"] = Pooling::PoolingExt::StatsJson();  // template, pooler, total, in_use, peak_in_use
     const engine::RenderStats& rs = render_->Stats();
     const double frames = rs.frames > 0 ? static_cast<double>(rs.frames) : 1.0;

@@ -16,9 +16,12 @@ using GM::Hub;
 nlohmann::json RunRecord::ToJson() const {
     return {{"distance", distance},     {"seconds", seconds},     {"jumps", jumps},
             {"attachments", attachments}, {"steals", steals},     {"crashes", crashes},
-            {"obstacles_destroyed", obstaclesDestroyed},        {"forced_jumps", forcedJumps},
-            {"pool_objects", poolObjects},  {"rss_mb", rssMb}};
+            {"obstacles_destroyed", obstaclesDestroyed},        {"forced_jumps", forcedJumps}};
 }
+
+// The machine's side of a run, apart from its play: the same seed gives the
+// same runs, while resident memory differs from one process to the next.
+nlohmann::json RunRecord::HealthJson() const { return {{"pool_objects", poolObjects}, {"rss_mb", rssMb}}; }
 
 RunDriver::RunDriver(int menuFrames, int resultsFrames, int expectedRuns)
     : menuFrames_(menuFrames), resultsFrames_(resultsFrames) {
@@ -56,6 +59,12 @@ RunDriver::RunDriver(int menuFrames, int resultsFrames, int expectedRuns)
 
 RunDriver::~RunDriver() {
     for (auto& s : subs_) s.Dispose();
+}
+
+nlohmann::json RunDriver::HealthJson() const {
+    nlohmann::json runs = nlohmann::json::array();
+    for (const RunRecord& r : runs_) runs.push_back(r.HealthJson());
+    return runs;
 }
 
 nlohmann::json RunDriver::RunsJson() const {

@@ -23,6 +23,7 @@ struct RunRecord {
     long long poolObjects = 0;  // objects in all pools
     double rssMb = 0;           // resident memory
     nlohmann::json ToJson() const;
+    nlohmann::json HealthJson() const;
 };
 
 // Starts and ends runs until the menus exist: shows the "menu" (pauses),
@@ -42,6 +43,8 @@ public:
     bool InRun() const { return state_ == State::Run; }
     const std::vector<RunRecord>& Runs() const { return runs_; }
     nlohmann::json RunsJson() const;
+    // Per ended run: pool objects and resident memory at its end.
+    nlohmann::json HealthJson() const;
 
 private:
     enum class State { Start, Menu, Run, Results };

@@ -443,18 +443,31 @@ void Player::OnSystemFixedUpdate(float deltaTime) {
             v.y = 0;
             _rigibody->SetVelocity(v);
         }
-        if (!AttachedToCar && !_hasDied && !_animRgbInterpolation && !Obstacle::GameOver::RunEnding()) ReportFloorContact(p);
+        if (!AttachedToCar && !_hasDied && !_animRgbInterpolation && !Obstacle::GameOver::RunEnding())
+            ReportFloorContact(p, kFloorStepsBeforeContact);
+    } else if (IsStranded()) {
+        // Come to rest free above the road (on the roof of a car it is not
+        // attached to, say): nothing would ever move it on again.
+        ReportFloorContact(p, kRestStepsBeforeContact);
     } else {
         _stepsOnFloor = 0;
     }
 }
 
+bool Player::IsStranded() const {
+    if (AttachedToCar || _hasDied || _animRgbInterpolation || !_rigibody || _rigibody->IsKinematic()) return false;
+    if (Obstacle::GameOver::RunEnding()) return false;
+    const glm::vec3 v = _rigibody->Velocity();
+    return glm::dot(v, v) < kRestSpeed * kRestSpeed;
+}
+
 // A free character that the height floor keeps holding up is on the road. The
 // ground reports that contact itself; should the physics miss it (a body that
 // went through the ground between two steps), the run would never end, so
-// after a short while the ground below is told here.
-void Player::ReportFloorContact(const glm::vec3& p) {
-    if (++_stepsOnFloor < kFloorStepsBeforeContact) return;
+// after a short while the ground below is told here. A character stranded at
+// rest above the road ends its run the same way, after a longer while.
+void Player::ReportFloorContact(const glm::vec3& p, int steps) {
+    if (++_stepsOnFloor < steps) return;
     _stepsOnFloor = 0;
     const auto hit = Physics().Raycast(p + glm::vec3(0.0f, kFloorProbeHeight, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f),
                                        kFloorProbeHeight * 2.0f, _groundMask);

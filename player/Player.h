@@ -38,6 +38,8 @@ public:
     static constexpr int kBufferSize = 16;       // colliders one target search considers
     static constexpr float kMinHeight = 0.8f;    // the character never goes below this height
     static constexpr int kFloorStepsBeforeContact = 25;  // half a second of steps held up by the floor
+    static constexpr int kRestStepsBeforeContact = 150;  // three seconds at rest, free, above the road
+    static constexpr float kRestSpeed = 0.5f;           // slower than this counts as at rest
     static constexpr float kFloorProbeHeight = 5.0f;
     static constexpr float kSlowMotionLead = 15;  // a target this far ahead of the jump point slows time
 
@@ -157,7 +159,8 @@ private:
     void PublishPosition();
 
     engine::Routine AttachToJumpTarget();
-    void ReportFloorContact(const glm::vec3& p);
+    void ReportFloorContact(const glm::vec3& p, int steps);
+    bool IsStranded() const;
     engine::Routine ParticleCloudVFX();
 
     void OnInputUnTap();

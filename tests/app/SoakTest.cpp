@@ -50,7 +50,7 @@ TEST(Soak, ThirtyRunsOfTheBotLeaveNoErrorValidChainsAndFlatPools) {
 
         // Pools fill on demand while traffic reaches new peaks; after the
         // first half they may only creep, never grow with the run count.
-        const auto& r = report["runs"];
+        const auto& r = report["run_health"];
         const long long half = r[kRuns / 2 - 1]["pool_objects"].get<long long>();
         const long long end = r[kRuns - 1]["pool_objects"].get<long long>();
         EXPECT_GT(half, 0);

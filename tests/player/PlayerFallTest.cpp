@@ -6,6 +6,7 @@
 
 #include "core/update/UpdateSystem.h"
 #include "engine/log/Log.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "flow/GameManager.h"
 #include "player/PlayerTestWorld.h"
@@ -171,6 +172,22 @@ TEST_F(PlayerFallTest, ACharacterHeldUpByTheFloorWithNoContactReportedStillEndsT
     EXPECT_TRUE(Obstacle::GameOver::RunEnding());
     EXPECT_GT(w.FramesUntil([&] { return w.log.gameOver > 0; }, 60, kFrame), 0) << "and the run ends";
     EXPECT_EQ(w.log.hitGround, 1) << "once: the countdown under way, the floor reports nothing more";
+}
+
+TEST_F(PlayerFallTest, ACharacterStrandedAtRestAboveTheRoadEndsItsRunAfterThreeSeconds) {
+    GM::GameManager::GameOverDelay = 0.5f;
+    // A roof it is not attached to: a plain box standing on the road.
+    auto& roof = w.road.world.Scene().CreateObject("Roof");
+    roof.GetTransform().SetPosition({0, 1.25f, 60});
+    roof.AddComponent<engine::BoxCollider>()->SetSize({3, 2.5f, 6});
+    p = Pooling::PoolingExt::Pool<Player>(&w.PlayerTemplate(), glm::vec3(0, 4.0f, 60));
+    ASSERT_GT(w.FramesUntil([&] { return p->Rigibody()->Velocity().y > -0.01f && p->GetTransform().Position().y > 2.5f; }, 120,
+                            kFrame), 0);
+    w.Frames(60, kFrame);
+    EXPECT_EQ(w.log.hitGround, 0) << "a short rest is no end";
+    const int frames = w.FramesUntil([&] { return w.log.hitGround > 0; }, 400, kFrame);
+    ASSERT_GT(frames, 0) << "the ground below hears of it";
+    EXPECT_GT(w.FramesUntil([&] { return w.log.gameOver > 0; }, 60, kFrame), 0) << "and the run ends";
 }
 
 TEST_F(PlayerFallTest, GameOverReturnsACommissionedCharacterToItsPoolAndOnlyMarksAPooledOne) {
