@@ -1,5 +1,7 @@
 #include "app/Health.h"
 
+#include <algorithm>
+
 #include <sys/resource.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -37,7 +39,9 @@ double Health::ResidentMb() {
 double Health::PeakResidentMb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return RoundMb(static_cast<double>(u.ru_maxrss) / 1024.0);  // kilobytes on Linux
+    // The kernel's high-water mark is brought up to date only now and then,
+    // so it can lag the present figure a little: the peak is never below it.
+    return std::max(RoundMb(static_cast<double>(u.ru_maxrss) / 1024.0), ResidentMb());  // kilobytes on Linux
 }
 
 }  // namespace App
