@@ -443,9 +443,8 @@ void Player::OnSystemFixedUpdate(float deltaTime) {
             v.y = 0;
             _rigibody->SetVelocity(v);
         }
-        if (!AttachedToCar && !_hasDied && !_animRgbInterpolation && !Obstacle::GameOver::RunEnding())
-            ReportFloorContact(p, kFloorStepsBeforeContact);
-    } else if (IsStranded()) {
+        if (IsFree()) ReportFloorContact(p, kFloorStepsBeforeContact);
+    } else if (IsFree() && IsAtRest()) {
         // Come to rest free above the road (on the roof of a car it is not
         // attached to, say): nothing would ever move it on again.
         ReportFloorContact(p, kRestStepsBeforeContact);
@@ -454,9 +453,13 @@ void Player::OnSystemFixedUpdate(float deltaTime) {
     }
 }
 
-bool Player::IsStranded() const {
-    if (AttachedToCar || _hasDied || _animRgbInterpolation || !_rigibody || _rigibody->IsKinematic()) return false;
-    if (Obstacle::GameOver::RunEnding()) return false;
+// In the air or on something, on no car, its run not yet ending.
+bool Player::IsFree() const {
+    return !AttachedToCar && !_hasDied && !_animRgbInterpolation && _rigibody && !_rigibody->IsKinematic() &&
+           !Obstacle::GameOver::RunEnding();
+}
+
+bool Player::IsAtRest() const {
     const glm::vec3 v = _rigibody->Velocity();
     return glm::dot(v, v) < kRestSpeed * kRestSpeed;
 }

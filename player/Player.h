@@ -160,7 +160,8 @@ private:
 
     engine::Routine AttachToJumpTarget();
     void ReportFloorContact(const glm::vec3& p, int steps);
-    bool IsStranded() const;
+    bool IsFree() const;
+    bool IsAtRest() const;
     engine::Routine ParticleCloudVFX();
 
     void OnInputUnTap();
