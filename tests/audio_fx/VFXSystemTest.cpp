@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
 #include "audio_fx/ParticleObject.h"
 #include "audio_fx/VFXData.h"
 #include "core/pooling/PoolTestSupport.h"
 #include "core/update/UpdateSystem.h"
+#include "engine/content/ContentError.h"
 #include "engine/render/ParticleSystem.h"
 #include "flow/Hub.h"
 #include "support/AllocationCounter.h"
@@ -156,6 +161,42 @@ TEST(VFXSystem, SpawningPlayingAndReturningWarmEffectsAllocatesNothing) {
         allocations = counter.Count();
     }
     EXPECT_EQ(allocations, 0);
+}
+
+TEST(VFXSystem, IncompleteEffectContentIsRefusedWithAMessageNamingWhatIsMissing) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(::testing::TempDir()) /
+                          ("vfx-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                           std::to_string(reinterpret_cast<uintptr_t>(&root)));
+    fs::create_directories(root / "vfx");
+    std::ofstream(root / "vfx" / "Spark.json")
+        << R"({"template": {"name": "Spark", "components": [{"type": "ParticleObject", "fields": {"_ps": [null]}}]}})";
+    std::ofstream(root / "vfx" / "Partial.json")
+        << R"({"asset": "VFXData", "fields": {"_explosionVFX": "@vfx/Spark", "_flyingCubeVFX": "@vfx/Spark",
+              "_playerLoseVFX": "@vfx/Spark"}})";
+    struct Case {
+        nlohmann::json object;
+        const char* fragment;
+    } cases[] = {
+        {{{"name", "V"}, {"components", {{{"type", "VFXSystem"}, {"fields", {{"_data", "@vfx/Partial"}}}}}}},
+         "VFXData field _hitACarVFX names no effect template"},
+        {{{"name", "V"}, {"components", {{{"type", "VFXSystem"}}}}}, "needs _data"},
+        {{{"name", "E"}, {"children", {{{"name", "Spark"}, {"components", {{{"type", "ParticleObject"}, {"fields", {{"_ps", {nullptr}}}}}}}}}}},
+         "_ps[0] names no particle system"},
+        {{{"name", "H"}, {"components", {{{"type", "HighlightSystem"}}}}}, "needs _playerHighlightRoot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fragment);
+        Tests::TestWorld world(root.string());
+        engine::Template tpl(c.object, "case.json", world.engine.Assets());
+        try {
+            tpl.Instantiate(world.Scene());
+            ADD_FAILURE() << "accepted";
+        } catch (const engine::ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
+        }
+    }
+    fs::remove_all(root);
 }
 
 // Templates made in code: "Endless" never finishes until stopped; "Triple"
