@@ -1,20 +1,8 @@
 #include "app/Options.h"
 
-#include <charconv>
 #include <cstdlib>
-#include <cstring>
 
 namespace App {
-namespace {
-
-template <class T>
-bool ParseNumber(const char* text, T& out) {
-    const char* end = text + std::strlen(text);
-    auto [p, ec] = std::from_chars(text, end, out);
-    return ec == std::errc() && p == end && end != text;
-}
-
-}  // namespace
 
 std::string UsageText() {
     return "usage: laneraider [options]\n"

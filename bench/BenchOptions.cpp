@@ -1,19 +1,10 @@
 #include "bench/BenchOptions.h"
 
-#include <charconv>
-#include <cstring>
+#include "app/Options.h"
 
 namespace Bench {
-namespace {
 
-template <class T>
-bool ParseNumber(const char* text, T& out) {
-    const char* end = text + std::strlen(text);
-    auto [p, ec] = std::from_chars(text, end, out);
-    return ec == std::errc() && p == end && end != text;
-}
-
-}  // namespace
+using App::ParseNumber;
 
 std::string BenchUsageText() {
     return "usage: ./play --bench [options]   (or lr_bench [options])\n"

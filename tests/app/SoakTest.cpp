@@ -12,6 +12,7 @@
 #include "app/Health.h"
 #include "core/util/MaterialBlockLookup.h"
 #include "engine/log/Log.h"
+#include "support/GameOptions.h"
 
 namespace {
 
@@ -20,13 +21,8 @@ constexpr int kRuns = 30;
 constexpr long long kRunFrameLimit = 5 * 60 * 60;
 
 TEST(Soak, ThirtyRunsOfTheBotLeaveNoErrorValidChainsAndFlatPools) {
-    App::Options o;
-    o.headless = true;
-    o.bot = true;
-    o.seed = 2;
+    App::Options o = Tests::BotOptions("soak-" + std::to_string(::getpid()), 2);
     o.runs = kRuns;
-    o.contentDir = LR_SOURCE_DIR "/content";
-    o.dataDir = ::testing::TempDir() + "/laneraider-soak-" + std::to_string(::getpid());
     std::filesystem::remove_all(o.dataDir);
     Utility::MaterialBlockLookup::ResetForTests();
     engine::LogCapture log;

@@ -14,6 +14,7 @@
 #include "core/util/MaterialBlockLookup.h"
 #include "engine/render/ParticleSystem.h"
 #include "flow/Hub.h"
+#include "support/GameOptions.h"
 #include "ui/HighlightSystem.h"
 
 namespace {
@@ -28,12 +29,7 @@ std::map<std::string, size_t> EffectPoolTotals() {
 }
 
 TEST(VFXScenario, BotRunsSpawnEffectsThatPlayAndReturnWhilePoolsStayFlat) {
-    App::Options o;
-    o.headless = true;
-    o.bot = true;
-    o.seed = 7;
-    o.contentDir = LR_SOURCE_DIR "/content";
-    o.dataDir = ::testing::TempDir() + "/laneraider-vfx-scenario";
+    App::Options o = Tests::BotOptions("vfx-scenario", 7);
     std::filesystem::remove_all(o.dataDir);
     Utility::MaterialBlockLookup::ResetForTests();
     App::Game game(o);

@@ -12,6 +12,7 @@
 #include "flow/Hub.h"
 #include "player/CameraControl.h"
 #include "road/SpawnPoint.h"
+#include "support/GameOptions.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -136,10 +137,7 @@ TEST_F(CameraControlTest, ItKeepsFollowingWhileTheUpdateLoopIsPaused) {
 }
 
 TEST(CameraControlScene, TheGameSceneHasTheCameraLookingAtTheSpawnPoint) {
-    App::Options o;
-    o.headless = true;
-    o.contentDir = LR_SOURCE_DIR "/content";
-    o.dataDir = ::testing::TempDir() + "/laneraider-camera";
+    App::Options o = Tests::HeadlessOptions("camera");
     App::Game game(o);
     game.Load();
     game.RunFrames(2);

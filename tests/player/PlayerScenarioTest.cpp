@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "player/PlayerTestWorld.h"
 #include "support/AllocationCounter.h"
+#include "support/GameOptions.h"
 
 namespace {
 
@@ -128,12 +129,7 @@ TEST(PlayerScenario, RidingFlyingAndHookingAllocateNothingOnceWarm) {
 }
 
 TEST(PlayerScenario, TheBotPlaysRunsOfTheRealGameFromTheSpawnToThePool) {
-    App::Options o;
-    o.headless = true;
-    o.bot = true;
-    o.seed = 7;
-    o.contentDir = LR_SOURCE_DIR "/content";
-    o.dataDir = ::testing::TempDir() + "/laneraider-player-scenario";
+    App::Options o = Tests::BotOptions("player-scenario", 7);
     std::filesystem::remove_all(o.dataDir);
     Utility::MaterialBlockLookup::ResetForTests();
     App::Game game(o);

@@ -24,6 +24,7 @@
 #include "road/obstacle/IndestructableObstacle.h"
 #include "road/obstacle/ObstacleData.h"
 #include "road/obstacle/ObstacleSpawnBounds.h"
+#include "support/GameOptions.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -136,10 +137,7 @@ TEST(ObstacleContent, TheLayerMatrixLetsTrafficFlow) {
 }
 
 TEST(ObstacleContent, TheGameSceneAppliesTheLayersAndPublishesMasksThatMatchThem) {
-    App::Options o;
-    o.headless = true;
-    o.contentDir = LR_SOURCE_DIR "/content";
-    o.dataDir = ::testing::TempDir() + "/laneraider-obstacle-content";
+    App::Options o = Tests::HeadlessOptions("obstacle-content");
     App::Game game(o);
     game.Load();
     EXPECT_FALSE(game.GetEngine().Physics().LayersCollide(10, 10)) << "PhysicsSetup applied the settings";

@@ -12,6 +12,7 @@
 #include "engine/scene/Transform.h"
 #include "player/Player.h"
 #include "support/AllocationCounter.h"
+#include "support/GameOptions.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -288,12 +289,7 @@ TEST(ShadowsAndRibbons, ALineFollowsItsTransforms) {
 }
 
 TEST(GameRender, TheHeadlessGameSeesTheCharacterAndCullsTrafficOutOfView) {
-    App::Options o;
-    o.headless = true;
-    o.bot = true;
-    o.seed = 5;
-    o.contentDir = LR_SOURCE_DIR "/content";
-    o.dataDir = ::testing::TempDir() + "/laneraider-render-visibility";
+    App::Options o = Tests::BotOptions("render-visibility", 5);
     App::Game game(o);
     game.Load();
     game.RunFrames(400);
@@ -323,12 +319,7 @@ public:
 };
 
 TEST(GameRender, AFullRenderPassOfTheRunningGameAllocatesNothingOnceWarm) {
-    App::Options o;
-    o.headless = true;
-    o.bot = true;
-    o.seed = 2;
-    o.contentDir = LR_SOURCE_DIR "/content";
-    o.dataDir = ::testing::TempDir() + "/laneraider-render-allocations";
+    App::Options o = Tests::BotOptions("render-allocations", 2);
     App::Game game(o);
     ListTakingDevice device;
     game.UseRenderDevice(&device);
