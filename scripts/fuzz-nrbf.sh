@@ -2,7 +2,7 @@
 # fuzz-nrbf.sh [seconds]: fuzz the save-file reader (MS-NRBF reader and player-record
 # decoder) with libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer.
 # Builds into build/fuzz/, seeds from streams our writer makes (whole, truncated,
-# bit-flipped) plus the shared sample streams, runs for the given seconds (default 60)
+# bit-flipped) plus the sample streams in tests/fixtures/nrbf, runs for the given seconds (default 60)
 # and exits non-zero on any crash, leak, timeout or oversized allocation. Findings are
 # kept in build/fuzz/artifacts/; the growing corpus in build/fuzz/corpus/.
 set -euo pipefail
@@ -31,7 +31,7 @@ wait %2
 
 rm -rf "$out/seeds"
 "$out/nrbf-seedgen" "$out/seeds"
-samples=${LR_SHARED_DIR:-$root/../shared}/testdata/nrbf
+samples=$root/tests/fixtures/nrbf
 if [ -d "$samples" ]; then
   for f in "$samples"/*; do
     case "$f" in *.md) ;; *) cp "$f" "$out/seeds/" ;; esac

@@ -1,4 +1,4 @@
-// Streams written by the platform's own serializer (see testdata/nrbf/README.md).
+// Streams written by the platform's own serializer (see tests/fixtures/nrbf/README.md).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,12 +18,7 @@ namespace {
 
 using namespace engine::nrbf;
 
-std::filesystem::path SampleDir() {
-    if (const char* shared = std::getenv("LR_SHARED_DIR"); shared && *shared) {
-        return std::filesystem::path(shared) / "testdata" / "nrbf";
-    }
-    return LR_SOURCE_DIR "/../shared/testdata/nrbf";
-}
+std::filesystem::path SampleDir() { return LR_SOURCE_DIR "/tests/fixtures/nrbf"; }
 
 std::vector<uint8_t> LoadSample(const std::string& name) {
     const auto path = SampleDir() / name;
