@@ -13,6 +13,7 @@ Engine::Engine(std::string contentRoot)
     : previous_(g_current), routines_(clock_), assets_(std::move(contentRoot)), loop_(clock_, scene_, routines_),
       physics_(std::make_unique<PhysicsWorld>()) {
     g_current = this;
+    scene_.engine_ = this;
 }
 
 Engine::~Engine() {

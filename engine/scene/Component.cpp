@@ -1,4 +1,5 @@
 #include "engine/scene/Component.h"
+#include "engine/scene/Scene.h"
 
 #include "engine/Engine.h"
 #include "engine/content/TypeRegistry.h"
@@ -9,6 +10,7 @@ namespace engine {
 Component::~Component() = default;
 
 Transform& Component::GetTransform() const { return owner_->GetTransform(); }
+Engine& Component::GetEngine() const { return owner_->GetScene().GetEngine(); }
 const std::string& Component::Name() const { return owner_->Name(); }
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->ActiveInHierarchy(); }

@@ -6,6 +6,7 @@
 
 namespace engine {
 
+class Engine;
 class SceneObject;
 class Transform;
 class Collider;
@@ -23,6 +24,8 @@ public:
 
     SceneObject& GetSceneObject() const { return *owner_; }
     Transform& GetTransform() const;
+    // The engine running this component's scene: its clock, physics, input, routines.
+    Engine& GetEngine() const;
     const std::string& Name() const;
 
     bool Enabled() const { return enabled_; }

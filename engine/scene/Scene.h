@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Engine;
 class Template;
 
 // Owns every scene object. Destruction is deferred to the end of the frame;
@@ -53,6 +54,9 @@ public:
         return nullptr;
     }
     SceneObject* Find(const std::string& name) const;
+    // The engine that runs this scene (every scene belongs to one).
+    Engine& GetEngine() const { return *engine_; }
+    bool HasEngine() const { return engine_ != nullptr; }
     size_t ObjectCount() const { return objects_.size(); }
     // Objects created since the counter was last read; the benchmark uses it
     // to prove that nothing is instantiated during a run.
@@ -68,6 +72,8 @@ public:
 
 private:
     friend class SceneObject;
+    friend class Engine;
+    Engine* engine_ = nullptr;
     struct CallbackList {
         std::vector<Component*> items;
         int iterating = 0;
