@@ -18,7 +18,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneObject.h"
 #include "flow/Hub.h"
-#include "player/CarController.h"
+#include "cars/CarController.h"
+#include "cars/CarFleet.h"
+#include "cars/CarLook.h"
+#include "cars/CarRide.h"
 #include "player/JumpOutData.h"
 #include "progression/PlayerProfile.h"
 
@@ -98,11 +101,13 @@ Player::Player() { UseEngineCallbacks(kUpdate); }
 
 void Player::SetCurrentPlayerPos(const glm::vec3& p) {
     s_CurrentPlayerPos = p;
-    Cars::CarController::SetObserverPosition(p);
     Hub::PlayerPositionChanged.Fire(p);
 }
 
-void Player::PublishPosition() { SetCurrentPlayerPos(_transform->Position()); }
+void Player::PublishPosition() {
+    m_CarObserver.SetPosition(_transform->Position());
+    SetCurrentPlayerPos(_transform->Position());
+}
 
 // ---- properties ------------------------------------------------------------------------
 
@@ -112,11 +117,11 @@ void Player::SetJumpTarget(Cars::CarController* car) {
     Cars::CarController* old = JumpTarget();
     // The search sets the same car every frame; resetting and re-applying its
     // colour would give the same colour again.
-    if (car && car == old && car->IsHighlighted()) return;
-    if (old && old->IsHighlighted()) old->UnHighlight();
+    if (car && car == old && car->Look().IsHighlighted()) return;
+    if (old && old->Look().IsHighlighted()) old->Look().UnHighlight();
     _jumpTarget = car;
     _hasJumpTarget = car != nullptr;
-    if (car && !car->IsHighlighted()) car->Highlight();
+    if (car && !car->Look().IsHighlighted()) car->Look().Highlight();
 }
 
 Cars::CarController* Player::CarController() const { return _hasCarController ? _carController.Get() : nullptr; }
@@ -167,8 +172,11 @@ void Player::Awake() {
     Hub::GameOver.Subscribe([this] { OnGameOverReturn(); }).AddTo(*this);
     Hub::SlowMotionReset.Subscribe([this] { OnSlowMotionReset(); }).AddTo(*this);
     Hub::SetTrail.Subscribe([this] { SetTrail(true); }).AddTo(*this);
+    Cars::CarFleet::Watch(&m_CarObserver);
     PublishPosition();
 }
+
+void Player::OnDestroy() { Cars::CarFleet::Unwatch(&m_CarObserver); }
 
 void Player::OnEnable() { UpdateSystem::StartFixedUpdate(this); }
 
@@ -345,7 +353,7 @@ engine::Routine Player::AttachToJumpTarget() {
             percentage = _currencyLerpDuration > 0
                              ? static_cast<float>((Clock().Time() - start) / _currencyLerpDuration)
                              : 1.0f;
-            engine::Transform* point = target->PlayerAttachmentPoint();
+            engine::Transform* point = target->_playerAttachmentPoint;
             const glm::vec3 anchor = (point ? point->Position() : target->Position()) +
                                      glm::vec3(0.0f, _transform->LocalScale().y, 0.0f);
             _transform->SetPosition(glm::mix(_transform->Position(), anchor, std::clamp(percentage, 0.0f, 1.0f)));
@@ -362,7 +370,7 @@ engine::Routine Player::AttachToJumpTarget() {
 
     if (success) {
         Cars::CarController* target = JumpTarget();
-        if (engine::SceneObject* trace = target->HookTrace()) trace->SetActive(false);
+        if (engine::SceneObject* trace = target->_hookTrace.Get()) trace->SetActive(false);
         ForceAttachTo(target);
     }
     SetHook(false);
@@ -372,7 +380,7 @@ engine::Routine Player::AttachToJumpTarget() {
 void Player::ForceAttachTo(Cars::CarController* cc) {
     if (!cc) return;
     SetCarController(cc);
-    engine::Transform* point = cc->PlayerAttachmentPoint();
+    engine::Transform* point = cc->_playerAttachmentPoint;
     if (!point) point = &cc->GetTransform();
     _transform->SetParent(point, true);
     _transform->SetPositionAndRotation(point->Position() + glm::vec3(0.0f, 0.5f * _transform->LocalScale().y, 0.0f),
@@ -382,7 +390,7 @@ void Player::ForceAttachTo(Cars::CarController* cc) {
         _rigibody->SetVelocity(glm::vec3(0.0f));
         _rigibody->SetIsKinematic(true);
     }
-    cc->AttachPlayer(this);
+    cc->Ride().AttachPlayer(this);
     Hub::AttachmentComplete.Fire(cc->CarData());
     HoldAttach = true;
     SetRope(false);
@@ -405,7 +413,7 @@ void Player::DoJump(bool forced) {
     _transform->SetLocalScale(glm::vec3(1.0f));
     _transform->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     _slowMoTime = kSlowMoAfterJump;
-    if (car) car->DoPlayerJumped(_mainCollider);
+    if (car) car->Ride().DoPlayerJumped(_mainCollider);
     const float carSpeed = car ? car->CarSpeed() : 0.0f;
     if (_rigibody) {
         _rigibody->SetIsKinematic(false);

@@ -5,6 +5,8 @@
 #include <glm/glm.hpp>
 
 #include "core/pooling/GenericPoolElement.h"
+#include "cars/CarObserver.h"
+#include "cars/ICarRider.h"
 #include "core/update/Updatables.h"
 #include "engine/anim/Curve.h"
 #include "engine/routine/Routine.h"
@@ -33,7 +35,9 @@ namespace PlayerControl {
 //
 // Per frame it runs from the engine's own callback (the driver keeps going
 // whatever the update loop does); per physics step from the update loop.
-class Player final : public Pooling::GenericPoolElement, public UpdateSys::IFixedUpdatable {
+class Player final : public Pooling::GenericPoolElement,
+                     public UpdateSys::IFixedUpdatable,
+                     public Cars::ICarRider {
 public:
     static constexpr int kBufferSize = 16;       // colliders one target search considers
     static constexpr float kMinHeight = 0.8f;    // the character never goes below this height
@@ -108,17 +112,17 @@ public:
     // Set true, it also drops the highlighted target.
     void SetHasDied(bool died);
 
-    float HorizontalInput() const { return _inputDir.x; }
-    float SpeedCarWithPlayer() const { return _speedCarWithPlayer; }
+    float HorizontalInput() const override { return _inputDir.x; }
+    float SpeedCarWithPlayer() const override { return _speedCarWithPlayer; }
     const glm::vec3& CarCheckPos() const { return _carCheckPos; }
     engine::Rigidbody* Rigibody() const { return _rigibody; }
     bool TapHeld() const { return _tapHeld; }
     // The car clears it when a crash throws the character off.
-    void SetTapHeld(bool held) { _tapHeld = held; }
+    void SetTapHeld(bool held) override { _tapHeld = held; }
 
     // Jumps off the current car (nothing unless attached); forced marks a
     // jump caused by a crash.
-    void DoJump(bool forced);
+    void DoJump(bool forced) override;
     // Puts the character on the car at once.
     void ForceAttachTo(Cars::CarController* cc);
     // The per-frame driver's search and hook start.
@@ -149,9 +153,13 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void Update() override;
 
 private:
+    // The published position the cars measure their activity radius from.
+    Cars::CarObserver m_CarObserver;
+
     // The per-frame driver's steps.
     float HeightAboveGround() const;
     void GetTarget();

@@ -8,7 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/random/Random.h"
 #include "engine/scene/SceneObject.h"
-#include "player/CarController.h"
+#include "cars/CarController.h"
 
 namespace Spawning {
 

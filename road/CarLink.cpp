@@ -2,7 +2,7 @@
 
 #include "engine/content/TypeRegistry.h"
 #include "engine/scene/SceneObject.h"
-#include "player/CarController.h"
+#include "cars/CarController.h"
 #include "road/ILinkableExtensions.h"
 
 namespace Levels {

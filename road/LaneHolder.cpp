@@ -7,7 +7,8 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/random/Random.h"
 #include "engine/scene/SceneObject.h"
-#include "player/CarController.h"
+#include "cars/CarController.h"
+#include "road/TrafficDriver.h"
 #include "road/CarLink.h"
 #include "road/ILinkableExtensions.h"
 #include "road/Road.h"
@@ -30,6 +31,8 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 void LaneHolder::Awake() {
     if (!m_CarPawn) m_CarPawn = GetSceneObject().GetComponent<Cars::CarController>();
+    // A held car is driven as traffic by its lane holder's driver.
+    if (m_CarPawn && !GetSceneObject().GetComponent<TrafficDriver>()) GetSceneObject().AddComponent<TrafficDriver>();
     // Content names components by their object, so two links on one object
     // are found here: the first is the active link, the second the old one.
     if (!m_ActiveLink || !m_OldLink) {
@@ -149,8 +152,8 @@ float LaneHolder::GetNextMaxSpeed() const {
 bool LaneHolder::IsNextManeuvering() const {
     GenericLink* next = m_ActiveLink->m_NextLink;
     CarLink* car = next ? next->AsCarLink() : nullptr;
-    if (!car || !car->Current() || !car->Current()->LaneHolder()) return false;
-    return !car->Current()->LaneHolder()->OnLane();
+    const LaneHolder* holder = car && car->Current() ? TrafficDriver::HolderOf(*car->Current()) : nullptr;
+    return holder && !holder->OnLane();
 }
 
 float LaneHolder::GetDeadEndDistance() const {

@@ -11,14 +11,15 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/random/Random.h"
 #include "flow/Hub.h"
-#include "player/CarController.h"
-#include "player/CarData.h"
-#include "player/CarDataList.h"
+#include "cars/CarController.h"
+#include "cars/CarData.h"
+#include "cars/CarDataList.h"
 #include "player/CarSpawnData.h"
 #include "road/RoadData.h"
 #include "road/RoadMarkup.h"
 #include "road/SpawnBounds.h"
 #include "road/SpawnPoint.h"
+#include "road/TrafficDriver.h"
 
 namespace Generator {
 
@@ -124,7 +125,9 @@ Cars::CarController* RandomCarGenerator::SpawnCar(const glm::vec3& pos, const gl
     const Data::CarData* pick = _buffer[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(_buffer.size())))];
     auto* car = Pooling::PoolingExt::Pool<Cars::CarController>(pick->Prefab(), pos, rotation);
     if (!car) return nullptr;
-    car->Init(lanes ? lanes->GetNearestLane(car->Position()) : nullptr);
+    Levels::RoadLane* lane = lanes ? lanes->GetNearestLane(car->Position()) : nullptr;
+    if (Levels::TrafficDriver* driver = Levels::TrafficDriver::Of(*car)) driver->Init(lane);
+    else car->Init();
     Enqueue(car);
     ++m_CarsSpawned;
     return car;

@@ -6,10 +6,11 @@
 
 #include "engine/content/TypeRegistry.h"
 #include "engine/scene/Transform.h"
-#include "player/CarController.h"
+#include "cars/CarController.h"
 #include "road/CarLink.h"
 #include "road/ILinkableExtensions.h"
 #include "road/LaneHolder.h"
+#include "road/TrafficDriver.h"
 
 namespace Levels {
 
@@ -251,7 +252,7 @@ ILinkable* RoadLane::GetObjectClosestTo(const ILinkable* self) const {
 static void ReleaseHolder(ILinkable* o, const RoadLane* lane) {
     auto* link = dynamic_cast<CarLink*>(o);
     Cars::CarController* car = link ? link->Current() : nullptr;
-    if (car && car->LaneHolder()) car->LaneHolder()->OnLaneRecycled(lane);
+    if (LaneHolder* holder = car ? TrafficDriver::HolderOf(*car) : nullptr) holder->OnLaneRecycled(lane);
 }
 
 void RoadLane::ResetLane() {

@@ -5,10 +5,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/SceneObject.h"
-#include "player/CarController.h"
+#include "cars/CarController.h"
 #include "road/LaneHolder.h"
 #include "road/Road.h"
 #include "road/RoadLane.h"
+#include "road/TrafficDriver.h"
 
 namespace Levels {
 
@@ -35,9 +36,10 @@ void SegmentTrigger::OnTriggerExit(engine::Collider& other) {
     // to this segment's lanes (or to none) and has passed the middle of the
     // trigger is leaving the segment forward.
     if (!car->IsCommissioned() || !car->GetSceneObject().ActiveInHierarchy()) return;
-    if (car->Lane() && car->Lane()->GetRoad() != m_Road) return;
+    LaneHolder* holder = TrafficDriver::HolderOf(*car);
+    if (holder && holder->Lane() && holder->Lane()->GetRoad() != m_Road) return;
     if (m_Collider && car->Position().z < m_Collider->bounds().center.z) return;
-    if (LaneHolder* holder = car->LaneHolder()) holder->OnSegmentChanged(m_Road ? m_Road->Next() : nullptr);
+    if (holder) holder->OnSegmentChanged(m_Road ? m_Road->Next() : nullptr);
 }
 
 }  // namespace Levels

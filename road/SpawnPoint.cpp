@@ -1,8 +1,8 @@
 #include "road/SpawnPoint.h"
 
 #include "core/pooling/PoolingExt.h"
-#include "player/CarController.h"
-#include "player/CarData.h"
+#include "cars/CarController.h"
+#include "cars/CarData.h"
 #include "player/Player.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -14,7 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "flow/Hub.h"
-#include "player/CarData.h"
+#include "road/TrafficDriver.h"
 
 namespace Spawning {
 
@@ -59,7 +59,8 @@ void SpawnPoint::DoSpawn() {
         engine::Log::Error(LogPrefix() + "cannot take the character or its car from their pools");
         return;
     }
-    car->Init(nullptr);
+    if (Levels::TrafficDriver* driver = Levels::TrafficDriver::Of(*car)) driver->Init(nullptr);
+    else car->Init();
     player->ForceAttachTo(car);
     player->HoldAttach = false;
     _player = player;

@@ -3,6 +3,7 @@
 
 #include <glm/glm.hpp>
 
+#include "cars/ICarObstacle.h"
 #include "core/pooling/GenericPoolElement.h"
 #include "road/ILinkable.h"
 
@@ -60,12 +61,20 @@ private:
 };
 
 // Smashed by the player's car: hiding it sends the flying-away cube.
-class DestructibleObstacle final : public GenericObstacle {
+class DestructibleObstacle final : public GenericObstacle, public Cars::ICarObstacle {
 public:
     void Hide() override;
+    // Breaks: the ride goes on.
+    bool BreakOnCarHit() override {
+        Hide();
+        return true;
+    }
 };
 
 // Throws the player off the car.
-class IndestructibleObstacle final : public GenericObstacle {};
+class IndestructibleObstacle final : public GenericObstacle, public Cars::ICarObstacle {
+public:
+    bool BreakOnCarHit() override { return false; }
+};
 
 }  // namespace Obstacle

@@ -6,7 +6,7 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
-#include "player/CarController.h"
+#include "cars/CarController.h"
 
 namespace TriggerActions {
 

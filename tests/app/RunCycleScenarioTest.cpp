@@ -18,7 +18,7 @@
 #include "flow/GameManager.h"
 #include "flow/Hub.h"
 #include "player/CameraControl.h"
-#include "player/CarController.h"
+#include "cars/CarController.h"
 #include "player/JumpOutData.h"
 #include "player/Player.h"
 #include "progression/PlayerProfile.h"

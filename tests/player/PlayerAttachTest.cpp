@@ -8,6 +8,7 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "player/PlayerTestWorld.h"
+#include "cars/CarLook.h"
 
 namespace {
 
@@ -42,14 +43,14 @@ TEST_F(PlayerAttachTest, TooCloseToTheGroundThereIsNoTargetAndTheHighlightIsHidd
     Player* p = Flying({0, 6, 0});
     p->FindAndAttachToCar();
     ASSERT_EQ(p->JumpTarget(), car);
-    EXPECT_TRUE(car->IsHighlighted());
+    EXPECT_TRUE(car->Look().IsHighlighted());
     EXPECT_EQ(w.log.hideHighlight, 0);
 
     // The height is measured from the character's position to the road.
     p->GetTransform().SetPosition({0, p->_minAttachDistanceFromGround - 0.01f, 0});
     p->FindAndAttachToCar();
     EXPECT_EQ(p->JumpTarget(), nullptr);
-    EXPECT_FALSE(car->IsHighlighted());
+    EXPECT_FALSE(car->Look().IsHighlighted());
     EXPECT_EQ(w.log.hideHighlight, 1);
 
     p->GetTransform().SetPosition({0, p->_minAttachDistanceFromGround + 0.01f, 0});
@@ -82,8 +83,8 @@ TEST_F(PlayerAttachTest, OfTwoCarsAtTheSameDistanceTheOneTheQueryReportedFirstWi
     ASSERT_EQ(p->Hits(), 4) << "a body and a mover per car";
     ASSERT_NE(firstNearest, nullptr);
     EXPECT_EQ(p->JumpTarget(), firstNearest);
-    EXPECT_TRUE(firstNearest->IsHighlighted());
-    EXPECT_FALSE((firstNearest == left ? right : left)->IsHighlighted());
+    EXPECT_TRUE(firstNearest->Look().IsHighlighted());
+    EXPECT_FALSE((firstNearest == left ? right : left)->Look().IsHighlighted());
 }
 
 TEST_F(PlayerAttachTest, UsedCarsAreNeverTargetsAndOnlyAnEmptyAreaClearsTheHoldHint) {
@@ -122,8 +123,8 @@ TEST_F(PlayerAttachTest, ANewTargetTakesTheHighlightFromTheOldOne) {
     p->GetTransform().SetPosition({4, 5, 28});
     p->FindAndAttachToCar();
     EXPECT_EQ(p->JumpTarget(), b);
-    EXPECT_TRUE(b->IsHighlighted());
-    EXPECT_FALSE(a->IsHighlighted());
+    EXPECT_TRUE(b->Look().IsHighlighted());
+    EXPECT_FALSE(a->Look().IsHighlighted());
 }
 
 TEST_F(PlayerAttachTest, AHeldTouchHooksTheTargetAndTheCycleFiresInOrder) {
@@ -145,7 +146,7 @@ TEST_F(PlayerAttachTest, AHeldTouchHooksTheTargetAndTheCycleFiresInOrder) {
     EXPECT_FALSE(p->IsAttaching());
     EXPECT_FALSE(p->HookShown());
     EXPECT_FALSE(p->RopeEnabled());
-    EXPECT_EQ(p->GetTransform().Parent(), target->PlayerAttachmentPoint());
+    EXPECT_EQ(p->GetTransform().Parent(), target->_playerAttachmentPoint);
     const std::vector<std::string> cycle = {"HookShot", "AttachmentStarted", "PlayerPositionChanged",
                                             "AttachmentComplete", "SpawnHitACarParticle", "PlayerPositionChanged"};
     EXPECT_EQ(w.log.order, cycle);

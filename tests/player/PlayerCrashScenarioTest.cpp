@@ -13,8 +13,8 @@
 #include "core/util/ComponentLookup.h"
 #include "core/util/MaterialBlockLookup.h"
 #include "flow/Hub.h"
-#include "player/CarController.h"
-#include "player/CrashTrigger.h"
+#include "cars/CarController.h"
+#include "cars/CrashTrigger.h"
 #include "player/JumpOutData.h"
 #include "player/Player.h"
 #include "progression/PlayerProfile.h"
@@ -103,7 +103,7 @@ Outcome HoldUntilThrownOff(uint64_t seed) {
             out.contacts.push_back(pending);
             hasPending = false;
         };
-        subs.push_back(out.rideCar->GetCrashTrigger()->OnEnter.Subscribe([&](engine::Collider* col) {
+        subs.push_back(out.rideCar->_crashTrigger->OnEnter.Subscribe([&](engine::Collider* col) {
             settle();
             // The car has handled the contact already: one that threw the
             // character off leaves it without a rider, and counts; later ones don't.

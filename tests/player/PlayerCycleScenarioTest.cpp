@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "engine/input/ScriptedInput.h"
-#include "player/CarData.h"
+#include "cars/CarData.h"
 #include "player/PlayerTestWorld.h"
+#include "cars/CarLook.h"
+#include "cars/CarSteal.h"
 
 namespace {
 
@@ -137,7 +139,7 @@ protected:
         // In flight the taxi comes within reach; far ahead of the jump point, it slows time down.
         EXPECT_TRUE(StepUntil([&] { return p->JumpTarget() == taxi; }, 120)) << "the taxi was offered";
         const uint64_t highlighted = Frame();
-        EXPECT_TRUE(taxi->IsHighlighted());
+        EXPECT_TRUE(taxi->Look().IsHighlighted());
         EXPECT_GT(taxi->Position().z, Player::PlayerSlowMoPos().z + 15);
         for (uint64_t f = jumpFrame + 1; f <= highlighted; ++f) {
             const std::vector<std::string> names = log.In(f);
@@ -175,7 +177,7 @@ protected:
                                             "AttachmentComplete taxi", "SpawnHitACarParticle",
                                             "PlayerPositionChanged"}));
         EXPECT_EQ(log.Count("FiveStepOn"), 0) << "the tutorial is done";
-        EXPECT_TRUE(taxi->IsStealing());
+        EXPECT_TRUE(taxi->Steal().IsStealing());
 
         // Still holding on the next frame: an empty hook cycle, the ridden car no target.
         Step();
@@ -214,8 +216,8 @@ TEST_F(PlayerCycleScenarioTest, LettingGoTwoSecondsIntoTheStealJumpsOffAndLeaves
     ASSERT_GE(release.size(), 2u);
     EXPECT_EQ(release[0], "InputUnTap");
     EXPECT_EQ(release[1], "PlayerJumped");
-    EXPECT_FALSE(taxi->IsStealing());
-    EXPECT_FALSE(taxi->IsSkidding);
+    EXPECT_FALSE(taxi->Steal().IsStealing());
+    EXPECT_FALSE(taxi->IsSkidding());
 
     const double stealTime = taxi->CarData()->StealTime();
     // Past the end the steal would have had, fall and game over included.

@@ -53,7 +53,7 @@ TEST_F(PlayerJumpTest, AJumpFreesTheCharacterFromItsCarAndReportsWhereItCameFrom
     ASSERT_TRUE(p->AttachedToCar);
     ASSERT_EQ(p->CarController(), car);
     ASSERT_TRUE(p->Rigibody()->IsKinematic());
-    ASSERT_EQ(p->GetTransform().Parent(), car->PlayerAttachmentPoint());
+    ASSERT_EQ(p->GetTransform().Parent(), car->_playerAttachmentPoint);
 
     const glm::vec3 at = p->GetTransform().Position();
     const glm::vec3 carAt = car->Position();

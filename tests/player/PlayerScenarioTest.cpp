@@ -13,6 +13,7 @@
 #include "player/PlayerTestWorld.h"
 #include "support/AllocationCounter.h"
 #include "support/GameOptions.h"
+#include "cars/CarLook.h"
 
 namespace {
 
@@ -92,8 +93,8 @@ TEST(PlayerScenario, RidingFlyingAndHookingAllocateNothingOnceWarm) {
     w.Frames(30);
     for (auto& sub : w.log.subs) sub.Dispose();  // the test's own records allocate
     // A car's first highlight makes its renderers' colour blocks, once per car.
-    second->Highlight();
-    second->UnHighlight();
+    second->Look().Highlight();
+    second->Look().UnHighlight();
 
     // The jump's frame and the landing's frame are left out: the physics
     // world remembers the ignored pair and the car's attachment point makes

@@ -20,11 +20,12 @@
 #include "flow/GameManager.h"
 #include "flow/Hub.h"
 #include "flow/InputSystem.h"
-#include "player/CarController.h"
+#include "cars/CarController.h"
 #include "player/Player.h"
 #include "progression/PlayerProfile.h"
 #include "road/obstacle/GameOver.h"
 #include "support/RoadFixture.h"
+#include "support/CarObserverStandIn.h"
 
 namespace Tests {
 
@@ -115,7 +116,7 @@ struct PlayerTestWorld {
         GM::GameManager::GameOverDelay = savedDelay;
         engine().GetClock().SetTimeScale(1);
         engine().GetClock().SetFixedDeltaTime(0.02f);
-        Cars::CarController::SetObserverPosition(glm::vec3(0.0f));
+        Tests::SetCarObserver(glm::vec3(0.0f));
         Profile::PlayerProfile::ResetForTests();
         Utility::MaterialBlockLookup::ResetForTests();
     }

@@ -10,9 +10,11 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "player/CarController.h"
+#include "cars/CarController.h"
 #include "road/CarCleanupTrigger.h"
 #include "support/TestWorld.h"
+#include "support/CarObserverStandIn.h"
+#include "road/TrafficDriver.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ protected:
 
     void SetUp() override {
         Utility::ComponentLookup::ClearCache();
-        Cars::CarController::SetObserverPosition({0, 0, -1e6f});  // cars do not drive by themselves
+        Tests::SetCarObserver({0, 0, -1e6f});  // cars do not drive by themselves
         world.Scene().CreateObject("Pooler").AddComponent<Pooling::GenericPooler>();
         // The reference point at z 100; the trigger box reaches 60 behind it and 20 ahead.
         auto& t = world.Scene().CreateObject("Cleanup");
@@ -45,12 +47,12 @@ protected:
     }
     void TearDown() override {
         Utility::ComponentLookup::ClearCache();
-        Cars::CarController::SetObserverPosition({0, 0, 0});
+        Tests::SetCarObserver({0, 0, 0});
     }
 
     Cars::CarController* Car(const glm::vec3& p) {
         auto* car = Pooling::PoolingExt::Pool<Cars::CarController>(&carTemplate, p);
-        car->Init(nullptr);
+        Levels::TrafficDriver::Of(*car)->Init(nullptr);
         return car;
     }
     void Step() { world.engine.Physics().Step(0.02f); }

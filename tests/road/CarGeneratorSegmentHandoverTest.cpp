@@ -7,7 +7,7 @@
 #include "engine/content/Template.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "player/CarController.h"
+#include "cars/CarController.h"
 #include "road/CarLink.h"
 #include "road/ChainCheck.h"
 #include "road/LaneHolder.h"
@@ -22,6 +22,8 @@
 #include "support/TestWorld.h"
 
 #include <vector>
+#include "road/TrafficDriver.h"
+#include "support/CarObserverStandIn.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ protected:
 
     void SetUp() override {
         Utility::ComponentLookup::ClearCache();
-        Cars::CarController::SetObserverPosition({0, 0, -1e6f});  // moved by the test only
+        Tests::SetCarObserver({0, 0, -1e6f});  // moved by the test only
         world.Scene().CreateObject("Pooler").AddComponent<Pooling::GenericPooler>();
         const auto* tpl = &world.engine.Assets().Load<engine::Template>("road/segments/SegmentOpen");
         s1 = Pooling::PoolingExt::Pool<Levels::Road>(tpl, glm::vec3(0, 0, 0));
@@ -51,7 +53,7 @@ protected:
     }
     void TearDown() override {
         Utility::ComponentLookup::ClearCache();
-        Cars::CarController::SetObserverPosition({0, 0, 0});
+        Tests::SetCarObserver({0, 0, 0});
     }
 
     // Returns a segment's obstacles the way the segment does when recycled:
@@ -66,7 +68,7 @@ protected:
     }
     Cars::CarController* Car(Levels::RoadLane* lane, float z) {
         auto* car = Pooling::PoolingExt::Pool<Cars::CarController>(&carTemplate, glm::vec3(lane->GetCenterAt({}).x, 0.8f, z));
-        car->Init(lane);
+        Levels::TrafficDriver::Of(*car)->Init(lane);
         return car;
     }
     // Moves the car's mover forward by dz per physics step.
@@ -82,14 +84,14 @@ protected:
 
 TEST_F(SegmentHandoverTest, ACarLeavingASegmentsTriggerTakesTheMatchingLaneOfTheNextSegment) {
     Cars::CarController* car = Car(Lane(s1, 1), 90);
-    const float x = car->LaneHolder()->XPosition();
+    const float x = Levels::TrafficDriver::HolderOf(*car)->XPosition();
     Drive(car, 8);  // z 98: still inside the first trigger
-    EXPECT_EQ(car->Lane(), Lane(s1, 1));
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*car)->Lane(), Lane(s1, 1));
     Drive(car, 6);  // z 104: left it
-    EXPECT_EQ(car->Lane(), Lane(s2, 1));
-    EXPECT_TRUE(Lane(s2, 1)->ObjectsOnLane().Contains(car->LaneHolder()->ActiveLink()));
-    EXPECT_FALSE(Lane(s1, 1)->ObjectsOnLane().Contains(car->LaneHolder()->ActiveLink()));
-    EXPECT_FLOAT_EQ(car->LaneHolder()->XPosition(), x) << "the target x stays";
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*car)->Lane(), Lane(s2, 1));
+    EXPECT_TRUE(Lane(s2, 1)->ObjectsOnLane().Contains(Levels::TrafficDriver::HolderOf(*car)->ActiveLink()));
+    EXPECT_FALSE(Lane(s1, 1)->ObjectsOnLane().Contains(Levels::TrafficDriver::HolderOf(*car)->ActiveLink()));
+    EXPECT_FLOAT_EQ(Levels::TrafficDriver::HolderOf(*car)->XPosition(), x) << "the target x stays";
     EXPECT_EQ(Levels::ChainCheck::Roads({s1, s2}), "");
 }
 
@@ -97,7 +99,7 @@ TEST_F(SegmentHandoverTest, ACarLeavingTheNewestSegmentKeepsItsLane) {
     Cars::CarController* car = Car(Lane(s2, 2), 190);
     Drive(car, 15);
     EXPECT_GT(car->Position().z, 200.8f);
-    EXPECT_EQ(car->Lane(), Lane(s2, 2));
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*car)->Lane(), Lane(s2, 2));
 }
 
 TEST_F(SegmentHandoverTest, OnlyCollidersOnTheMaskCountAndAReturnedCarIsNotPutBackOnALane) {
@@ -113,10 +115,10 @@ TEST_F(SegmentHandoverTest, OnlyCollidersOnTheMaskCountAndAReturnedCarIsNotPutBa
     auto* mover = car->GetSceneObject().GetComponent<engine::CharacterMover>();
     car->GetSceneObject().SetLayer(0);
     trigger->OnTriggerExit(*mover);
-    EXPECT_EQ(car->Lane(), Lane(s1, 0));
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*car)->Lane(), Lane(s1, 0));
     car->GetSceneObject().SetLayer(10);
     trigger->OnTriggerExit(*mover);
-    EXPECT_EQ(car->Lane(), Lane(s2, 0));
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*car)->Lane(), Lane(s2, 0));
 
     // A car returned to its pool inside the trigger: the engine reports its
     // exit after the next step, and the car must stay off the road.
@@ -124,10 +126,10 @@ TEST_F(SegmentHandoverTest, OnlyCollidersOnTheMaskCountAndAReturnedCarIsNotPutBa
     world.engine.Physics().Step(0.02f);
     gone->Decommission(false);
     world.engine.Physics().Step(0.02f);
-    EXPECT_EQ(gone->Lane(), nullptr);
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*gone)->Lane(), nullptr);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(Lane(s1, i)->ObjectsOnLane().Contains(gone->LaneHolder()->ActiveLink()));
-        EXPECT_FALSE(Lane(s2, i)->ObjectsOnLane().Contains(gone->LaneHolder()->ActiveLink()));
+        EXPECT_FALSE(Lane(s1, i)->ObjectsOnLane().Contains(Levels::TrafficDriver::HolderOf(*gone)->ActiveLink()));
+        EXPECT_FALSE(Lane(s2, i)->ObjectsOnLane().Contains(Levels::TrafficDriver::HolderOf(*gone)->ActiveLink()));
     }
 }
 
@@ -137,11 +139,11 @@ TEST_F(SegmentHandoverTest, LateExitsOfCarsThatAreNotLeavingTheSegmentAreIgnored
     // reported as leaving the first segment's trigger keeps its lane.
     Cars::CarController* other = Car(Lane(s2, 1), 150);
     trigger1->OnTriggerExit(*other->GetSceneObject().GetComponent<engine::CharacterMover>());
-    EXPECT_EQ(other->Lane(), Lane(s2, 1));
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*other)->Lane(), Lane(s2, 1));
     // A car of the first segment short of its trigger's middle keeps its lane too.
     Cars::CarController* behind = Car(Lane(s1, 1), 30);
     trigger1->OnTriggerExit(*behind->GetSceneObject().GetComponent<engine::CharacterMover>());
-    EXPECT_EQ(behind->Lane(), Lane(s1, 1));
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*behind)->Lane(), Lane(s1, 1));
 }
 
 TEST_F(SegmentHandoverTest, ASegmentRecycledAndPlacedAnewInOneFrameDoesNotHandOnTheCarsItLeftBehind) {
@@ -156,7 +158,7 @@ TEST_F(SegmentHandoverTest, ASegmentRecycledAndPlacedAnewInOneFrameDoesNotHandOn
     s4->Init(s3, nullptr, Generator::ColorIndexData{});
     world.engine.Physics().Step(0.02f);  // the moved trigger reports the car's exit
     for (Levels::Road* r : {s2, s3, s4})
-        for (int i = 0; i < 3; ++i) EXPECT_FALSE(Lane(r, i)->ObjectsOnLane().Contains(car->LaneHolder()->ActiveLink()));
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(Lane(r, i)->ObjectsOnLane().Contains(Levels::TrafficDriver::HolderOf(*car)->ActiveLink()));
     EXPECT_EQ(Levels::ChainCheck::Roads({s2, s3, s4}), "");
 }
 

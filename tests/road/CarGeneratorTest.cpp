@@ -13,9 +13,9 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "flow/Hub.h"
-#include "player/CarController.h"
-#include "player/CarData.h"
-#include "player/CarDataList.h"
+#include "cars/CarController.h"
+#include "cars/CarData.h"
+#include "cars/CarDataList.h"
 #include "road/CarLink.h"
 #include "road/LaneHolder.h"
 #include "road/RandomCarGenerator.h"
@@ -29,6 +29,8 @@
 #include "road/SpawnPoint.h"
 #include "road/obstacle/ObstacleSpawnBounds.h"
 #include "support/TestWorld.h"
+#include "road/TrafficDriver.h"
+#include "support/CarObserverStandIn.h"
 
 namespace {
 
@@ -64,7 +66,7 @@ protected:
         savedMask = Utility::Masks::CarPlusObstacle;
         Utility::Masks::CarPlusObstacle = (1u << 10) | (1u << 11);
         Utility::ComponentLookup::ClearCache();
-        Cars::CarController::SetObserverPosition({0, 0, -1e6f});  // traffic stands still
+        Tests::SetCarObserver({0, 0, -1e6f});  // traffic stands still
         auto& assets = world.engine.Assets();
         auto addTemplate = [&](const std::string& path, const std::string& name) -> engine::Template* {
             return static_cast<engine::Template*>(
@@ -90,7 +92,7 @@ protected:
     void TearDown() override {
         Utility::Masks::CarPlusObstacle = savedMask;
         Utility::ComponentLookup::ClearCache();
-        Cars::CarController::SetObserverPosition({0, 0, 0});
+        Tests::SetCarObserver({0, 0, 0});
     }
 
     Generator::RoadData* Data(int lo, int hi) {
@@ -147,9 +149,9 @@ TEST_F(CarGeneratorTest, QuantityTenIsServedInElevenPassesOnePerFrame) {
         Cars::CarController* car = gen->TrackedCar(i);
         ASSERT_NE(car, nullptr);
         EXPECT_FLOAT_EQ(car->Position().y, 0.8f);
-        ASSERT_NE(car->Lane(), nullptr);
-        EXPECT_EQ(car->Lane()->GetRoad(), road) << "grabbed the nearest lane of its own segment";
-        EXPECT_TRUE(car->Lane()->ObjectsOnLane().Contains(car->LaneHolder()->ActiveLink()));
+        ASSERT_NE(Levels::TrafficDriver::HolderOf(*car)->Lane(), nullptr);
+        EXPECT_EQ(Levels::TrafficDriver::HolderOf(*car)->Lane()->GetRoad(), road) << "grabbed the nearest lane of its own segment";
+        EXPECT_TRUE(Levels::TrafficDriver::HolderOf(*car)->Lane()->ObjectsOnLane().Contains(Levels::TrafficDriver::HolderOf(*car)->ActiveLink()));
     }
     EXPECT_EQ(Errors(log), 0);
 }
@@ -238,7 +240,7 @@ TEST_F(CarGeneratorTest, CarsComeFromTheCatalogueEntriesAllowedAtTheirZAndHeadAl
     const glm::vec3 fwd = car->GetTransform().Forward();
     EXPECT_NEAR(fwd.x, std::sqrt(0.5f), 1e-4);
     EXPECT_NEAR(fwd.z, std::sqrt(0.5f), 1e-4);
-    EXPECT_EQ(car->Lane(), (*road->Markup())[2]) << "the lane nearest the point (x 4)";
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*car)->Lane(), (*road->Markup())[2]) << "the lane nearest the point (x 4)";
     EXPECT_EQ(Errors(log), 0);
 }
 
@@ -266,13 +268,13 @@ TEST_F(CarGeneratorTest, ReturnedCarsAreForgottenFromTheFrontAndTheLevelCleanUpR
     EXPECT_EQ(gen->TrackedCar(0), cars[2]);
     // A pending request survives the clean-up and goes on being served.
     Hub::SpawnCars.Fire(Data::CarSpawnData{road->Markup(), &road->_carSpawnBounds, Data(3, 3)});
-    Levels::RoadLane* lane = cars[2]->Lane();
+    Levels::RoadLane* lane = Levels::TrafficDriver::HolderOf(*cars[2])->Lane();
     Hub::LevelCleanUp.Fire();
     EXPECT_EQ(gen->TrackedCarCount(), 0u);
     EXPECT_FALSE(cars[2]->IsCommissioned());
     EXPECT_FALSE(cars[3]->IsCommissioned());
-    EXPECT_EQ(cars[2]->Lane(), nullptr);
-    EXPECT_FALSE(lane->ObjectsOnLane().Contains(cars[2]->LaneHolder()->ActiveLink()));
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*cars[2])->Lane(), nullptr);
+    EXPECT_FALSE(lane->ObjectsOnLane().Contains(Levels::TrafficDriver::HolderOf(*cars[2])->ActiveLink()));
     EXPECT_EQ(gen->PendingRequests().size(), 1u);
     world.Frames(4);
     EXPECT_TRUE(gen->PendingRequests().empty());

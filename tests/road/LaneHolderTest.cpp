@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "engine/content/Template.h"
-#include "player/CarController.h"
+#include "cars/CarController.h"
 #include "road/CarLink.h"
 #include "road/GenericLink.h"
 #include "road/ILinkableExtensions.h"
 #include "road/LaneHolder.h"
 #include "road/RoadLane.h"
 #include "support/TestWorld.h"
+#include "road/TrafficDriver.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ protected:
         car->SetLocalBounds({2, 1.5f, length}, {0, 0.75f, 0});
         car->SetCarSpeed(speed);
         car->GetTransform().SetPosition({lane->GetCenterAt({}).x, 0.8f, z});
-        if (lane) car->LaneHolder()->GrabLane(lane, true);
+        if (lane) Levels::TrafficDriver::HolderOf(*car)->GrabLane(lane, true);
         return car;
     }
     Obstacle* Obstruct(RoadLane* lane, float z) {
@@ -85,14 +86,14 @@ TEST_F(LaneHolderTest, AForcedGrabPlacesTheCarInsideTheLaneAtHeight0_8AndOnLane)
         EXPECT_FLOAT_EQ(p.y, 0.8f);
         EXPECT_GE(p.x - 1, -2.0f - 1e-4f);  // the car's box stays inside the lane's width
         EXPECT_LE(p.x + 1, 2.0f + 1e-4f);
-        EXPECT_TRUE(car->LaneHolder()->OnLane());
-        EXPECT_EQ(car->LaneHolder()->XPosition(), p.x);
-        car->LaneHolder()->DoReset();
+        EXPECT_TRUE(Levels::TrafficDriver::HolderOf(*car)->OnLane());
+        EXPECT_EQ(Levels::TrafficDriver::HolderOf(*car)->XPosition(), p.x);
+        Levels::TrafficDriver::HolderOf(*car)->DoReset();
     }
 }
 
 TEST_F(LaneHolderTest, NothingAheadReadsAsInfinity) {
-    LaneHolder* h = Car(mid, 20)->LaneHolder();
+    LaneHolder* h = Levels::TrafficDriver::HolderOf(*Car(mid, 20));
     EXPECT_TRUE(std::isinf(h->GetDistanceToNext()));
     EXPECT_TRUE(std::isinf(h->GetNextSpeed()));
     EXPECT_TRUE(std::isinf(h->GetNextMaxSpeed()));
@@ -102,34 +103,34 @@ TEST_F(LaneHolderTest, NothingAheadReadsAsInfinity) {
 TEST_F(LaneHolderTest, CarsQueueInZOrderAndAnObstacleAheadReadsAsStanding) {
     Cars::CarController* back = Car(mid, 10, 8);
     Cars::CarController* front = Car(mid, 30, 12);
-    LaneHolder* h = back->LaneHolder();
-    EXPECT_EQ(h->Next(), front->LaneHolder()->ActiveLink());
+    LaneHolder* h = Levels::TrafficDriver::HolderOf(*back);
+    EXPECT_EQ(h->Next(), Levels::TrafficDriver::HolderOf(*front)->ActiveLink());
     EXPECT_FLOAT_EQ(h->GetDistanceToNext(), glm::distance(back->Position(), front->Position()));
     EXPECT_EQ(h->GetNextMaxSpeed(), 12);
     Obstacle* ob = Obstruct(mid, 40);
-    EXPECT_EQ(front->LaneHolder()->Next(), ob);
-    EXPECT_EQ(front->LaneHolder()->GetNextSpeed(), 0);
-    EXPECT_EQ(front->LaneHolder()->GetNextMaxSpeed(), 0);
-    EXPECT_EQ(ob->m_PrevLink, front->LaneHolder()->ActiveLink());
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*front)->Next(), ob);
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*front)->GetNextSpeed(), 0);
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*front)->GetNextMaxSpeed(), 0);
+    EXPECT_EQ(ob->m_PrevLink, Levels::TrafficDriver::HolderOf(*front)->ActiveLink());
 }
 
 TEST_F(LaneHolderTest, FreeLaneTestReachesTwoAndAHalfCarLengthsAndFailsNearABoxBorder) {
     Cars::CarController* car = Car(mid, 20);
-    EXPECT_TRUE(car->LaneHolder()->LeftLaneFree());
+    EXPECT_TRUE(Levels::TrafficDriver::HolderOf(*car)->LeftLaneFree());
     Cars::CarController* beside = Car(left, 20 + 2.5f * 4 + 2 - 0.01f);  // its box reaches into the check box
-    EXPECT_FALSE(car->LaneHolder()->LeftLaneFree());
+    EXPECT_FALSE(Levels::TrafficDriver::HolderOf(*car)->LeftLaneFree());
     beside->GetTransform().SetPosition({beside->Position().x, 0.8f, 20 + 10 + 2 + 0.01f});
-    EXPECT_TRUE(car->LaneHolder()->LeftLaneFree());
+    EXPECT_TRUE(Levels::TrafficDriver::HolderOf(*car)->LeftLaneFree());
     car->GetTransform().SetPosition({0, 0.8f, 45});  // check box z 35..55 crosses the border at 50
-    EXPECT_FALSE(car->LaneHolder()->RightLaneFree());
+    EXPECT_FALSE(Levels::TrafficDriver::HolderOf(*car)->RightLaneFree());
 }
 
 TEST_F(LaneHolderTest, AnObstacleTenAheadInTheTargetLaneBlocksTheChangeButNotAt10_01) {
     Cars::CarController* car = Car(mid, 20, 10, 3);  // short, so its check box ends before the obstacle
     Obstacle* ob = Obstruct(right, 30);
-    EXPECT_FALSE(car->LaneHolder()->RightLaneFree());
+    EXPECT_FALSE(Levels::TrafficDriver::HolderOf(*car)->RightLaneFree());
     ob->GetTransform().SetPosition({4, 0.5f, 30.01f});
-    EXPECT_TRUE(car->LaneHolder()->RightLaneFree());
+    EXPECT_TRUE(Levels::TrafficDriver::HolderOf(*car)->RightLaneFree());
 }
 
 TEST_F(LaneHolderTest, OvertakingMovesOnePlacePerStep) {
@@ -137,27 +138,27 @@ TEST_F(LaneHolderTest, OvertakingMovesOnePlacePerStep) {
     Cars::CarController* b = Car(mid, 20);
     Cars::CarController* c = Car(mid, 30);
     a->GetTransform().SetPosition({a->Position().x, 0.8f, 35});  // passes b and c at once
-    a->LaneHolder()->OnSystemFixedUpdate(0.02f);
-    EXPECT_EQ(a->LaneHolder()->Next(), c->LaneHolder()->ActiveLink());
-    EXPECT_EQ(b->LaneHolder()->Next(), a->LaneHolder()->ActiveLink());
-    a->LaneHolder()->OnSystemFixedUpdate(0.02f);
-    EXPECT_EQ(a->LaneHolder()->Next(), nullptr);
-    EXPECT_EQ(c->LaneHolder()->Next(), a->LaneHolder()->ActiveLink());
+    Levels::TrafficDriver::HolderOf(*a)->OnSystemFixedUpdate(0.02f);
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*a)->Next(), Levels::TrafficDriver::HolderOf(*c)->ActiveLink());
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*b)->Next(), Levels::TrafficDriver::HolderOf(*a)->ActiveLink());
+    Levels::TrafficDriver::HolderOf(*a)->OnSystemFixedUpdate(0.02f);
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*a)->Next(), nullptr);
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*c)->Next(), Levels::TrafficDriver::HolderOf(*a)->ActiveLink());
 }
 
 TEST_F(LaneHolderTest, ALaneChangeKeepsTheOldPlaceUntilTheCarArrives) {
     Cars::CarController* back = Car(mid, 10);
     Cars::CarController* car = Car(mid, 20);
-    LaneHolder* h = car->LaneHolder();
+    LaneHolder* h = Levels::TrafficDriver::HolderOf(*car);
     h->GrabLeftLane();
     EXPECT_EQ(h->Lane(), left);
     EXPECT_TRUE(h->Maneuvering());
-    EXPECT_TRUE(back->LaneHolder()->IsNextManeuvering());
-    EXPECT_EQ(back->LaneHolder()->Next(), h->m_OldLink) << "the car behind still sees it";
+    EXPECT_TRUE(Levels::TrafficDriver::HolderOf(*back)->IsNextManeuvering());
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*back)->Next(), h->m_OldLink) << "the car behind still sees it";
     car->GetTransform().SetPosition({h->XPosition(), 0.8f, 20});
     h->OnSystemFixedUpdate(0.02f);
     EXPECT_TRUE(h->OnLane());
-    EXPECT_EQ(back->LaneHolder()->Next(), nullptr) << "the old place is given up";
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*back)->Next(), nullptr) << "the old place is given up";
     EXPECT_FALSE(h->m_OldLink->IsLinked());
 }
 

@@ -13,7 +13,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "flow/Hub.h"
-#include "player/CarController.h"
+#include "cars/CarController.h"
 #include "road/CarLink.h"
 #include "road/ChainCheck.h"
 #include "road/LaneHolder.h"
@@ -27,6 +27,8 @@
 #include "road/obstacle/ObstacleLink.h"
 #include "road/obstacle/ObstacleSpawnBounds.h"
 #include "support/TestWorld.h"
+#include "road/TrafficDriver.h"
+#include "support/CarObserverStandIn.h"
 
 namespace {
 
@@ -86,7 +88,7 @@ protected:
     int segments = 0;
 
     void SetUp() override {
-        Cars::CarController::SetObserverPosition({0, 0, -1e6f});
+        Tests::SetCarObserver({0, 0, -1e6f});
         pooler = world.Scene().CreateObject("Pooler").AddComponent<Pooling::GenericPooler>();
         auto& assets = world.engine.Assets();
         auto data = [&](const std::string& name, const std::string& tpl) {
@@ -101,7 +103,7 @@ protected:
             &assets.Add("test/obstacles/I", std::make_unique<Obstacle::IndestructableObstacleDataList>()));
         iList->_indestructableObstacleList = {data("Block", "obstacles/templates/ConcreteBlock")};
     }
-    void TearDown() override { Cars::CarController::SetObserverPosition({0, 0, 0}); }
+    void TearDown() override { Tests::SetCarObserver({0, 0, 0}); }
 
     engine::Template& SegmentTemplate(const std::vector<Place>& places, int dCount, int iCount) {
         auto& assets = world.engine.Assets();
@@ -120,7 +122,7 @@ protected:
     Cars::CarController* Car(Levels::RoadLane* lane, float z) {
         auto* car = Pooling::PoolingExt::Pool<Cars::CarController>(&carTemplate, glm::vec3(lane->GetCenterAt({}).x, 0.8f, z));
         car->SetLocalBounds({2, 1.5f, 4}, {0, 0.75f, 0});
-        car->Init(lane);
+        Levels::TrafficDriver::Of(*car)->Init(lane);
         return car;
     }
     GenericObstacle* LooseObstacle(Levels::Road* road, const char* tpl, const glm::vec3& at) {
@@ -189,15 +191,15 @@ TEST_F(ObstaclePlacementTest, AnObstacleBetweenTwoLinkedCarsIsSplicedBetweenThem
         Levels::RoadLane* mid = (*road->Markup())[1];
         Cars::CarController* back = Car(mid, 20);
         Cars::CarController* front = Car(mid, 40);
-        ASSERT_EQ(back->LaneHolder()->Next(), front->LaneHolder()->ActiveLink());
+        ASSERT_EQ(Levels::TrafficDriver::HolderOf(*back)->Next(), Levels::TrafficDriver::HolderOf(*front)->ActiveLink());
         GenericObstacle* o = LooseObstacle(road, "obstacles/templates/ConcreteBlock", {0.5f, 0, z});
         road->ObstacleSpawner()->StoreSpawnedObstacle(o);
         ASSERT_EQ(o->ActiveLinks().size(), 1u) << "z " << z;
         Levels::ObstacleLink* link = o->ActiveLinks()[0];
-        EXPECT_EQ(back->LaneHolder()->Next(), link) << "z " << z;
-        EXPECT_EQ(link->NextLink(), front->LaneHolder()->ActiveLink());
-        EXPECT_EQ(back->LaneHolder()->GetNextSpeed(), 0);
-        EXPECT_EQ(back->LaneHolder()->GetNextMaxSpeed(), 0);
+        EXPECT_EQ(Levels::TrafficDriver::HolderOf(*back)->Next(), link) << "z " << z;
+        EXPECT_EQ(link->NextLink(), Levels::TrafficDriver::HolderOf(*front)->ActiveLink());
+        EXPECT_EQ(Levels::TrafficDriver::HolderOf(*back)->GetNextSpeed(), 0);
+        EXPECT_EQ(Levels::TrafficDriver::HolderOf(*back)->GetNextMaxSpeed(), 0);
         EXPECT_EQ(Levels::ChainCheck::Chain(link), "");
         // Returned, the obstacle leaves the chain and the cars are neighbours again.
         road->Decommission(false);
@@ -216,9 +218,9 @@ TEST_F(ObstaclePlacementTest, ReturningAnObstacleJoinsItsNeighbours) {
     Cars::CarController* front = Car(mid, 60);
     GenericObstacle* o = LooseObstacle(road, "obstacles/templates/Crate", {0, 0, 40});
     road->ObstacleSpawner()->StoreSpawnedObstacle(o);
-    ASSERT_EQ(back->LaneHolder()->Next(), o->ActiveLinks()[0]);
+    ASSERT_EQ(Levels::TrafficDriver::HolderOf(*back)->Next(), o->ActiveLinks()[0]);
     o->Decommission(false);
-    EXPECT_EQ(back->LaneHolder()->Next(), front->LaneHolder()->ActiveLink());
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*back)->Next(), Levels::TrafficDriver::HolderOf(*front)->ActiveLink());
     EXPECT_FALSE(o->GetSceneObject().ActiveSelf());
     EXPECT_EQ(o->FreeLinks().size(), 1u);
 }

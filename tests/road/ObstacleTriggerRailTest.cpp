@@ -5,7 +5,7 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "player/CarController.h"
+#include "cars/CarController.h"
 #include "road/obstacle/TriggerRail.h"
 #include "support/TestWorld.h"
 

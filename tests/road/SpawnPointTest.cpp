@@ -5,12 +5,14 @@
 #include "engine/content/Template.h"
 #include "engine/log/Log.h"
 #include "flow/Hub.h"
-#include "player/CarData.h"
+#include "cars/CarData.h"
 #include "core/pooling/GenericPooler.h"
-#include "player/CarController.h"
+#include "cars/CarController.h"
 #include "player/Player.h"
 #include "road/SpawnPoint.h"
 #include "support/TestWorld.h"
+#include "road/LaneHolder.h"
+#include "road/TrafficDriver.h"
 
 namespace {
 
@@ -114,7 +116,7 @@ TEST_F(SpawnPointTest, TheCharacterStartsOnItsCarAtTheSpawnPointAndASecondSpawnR
     Cars::CarController* car = first->CarController();
     ASSERT_NE(car, nullptr);
     EXPECT_EQ(car->CarData(), &assets.Load<Data::CarData>("cars/sedan"));
-    EXPECT_EQ(car->Lane(), nullptr) << "the start car belongs to no lane";
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*car)->Lane(), nullptr) << "the start car belongs to no lane";
     EXPECT_FLOAT_EQ(car->Position().z, 12);
     EXPECT_FALSE(first->HoldAttach);
     Hub::SpawnPlayer.Fire();

@@ -14,7 +14,7 @@
 #include "engine/random/Random.h"
 #include "engine/scene/Scene.h"
 #include "flow/Hub.h"
-#include "player/CarController.h"
+#include "cars/CarController.h"
 #include "progression/PlayerProfile.h"
 #include "road/CarCleanupTrigger.h"
 #include "road/CarLink.h"
@@ -27,6 +27,8 @@
 #include "road/RoadMarkup.h"
 #include "road/SpawnPoint.h"
 #include "support/TestWorld.h"
+#include "road/TrafficDriver.h"
+#include "support/CarObserverStandIn.h"
 
 // The game scene, headless, for three minutes of game time, with an observer
 // moving along the road at a steady speed in place of the player character:
@@ -95,7 +97,7 @@ void Drive(unsigned seed, Traffic& t) {
 
     glm::vec3 observer = spawnPoint->Position();
     auto publish = [&] {
-        Cars::CarController::SetObserverPosition(observer);
+        Tests::SetCarObserver(observer);
         Hub::PlayerPositionChanged.Fire(observer);
     };
     publish();
@@ -112,7 +114,7 @@ void Drive(unsigned seed, Traffic& t) {
 
         for (const long long n = gen->CarsSpawned(); seen < n; ++seen) {
             const Cars::CarController* c = gen->TrackedCar(gen->TrackedCarCount() - static_cast<size_t>(n - seen));
-            if (c && c->Lane()) t.placedWithCars.insert(c->Lane()->GetRoad()->Position().z);
+            if (c && Levels::TrafficDriver::HolderOf(*c)->Lane()) t.placedWithCars.insert(Levels::TrafficDriver::HolderOf(*c)->Lane()->GetRoad()->Position().z);
         }
         if (t.firstChainFault.empty()) {
             const std::string e = Levels::ChainCheck::Roads(roads->SpawnedRoads());
@@ -127,17 +129,17 @@ void Drive(unsigned seed, Traffic& t) {
             const glm::vec3 p = c->Position();
             t.lowestCar = std::min(t.lowestCar, p.y);
             t.worstBehind = std::max(t.worstBehind, observer.z - p.z);
-            const Levels::RoadLane* lane = c->Lane();
+            const Levels::RoadLane* lane = Levels::TrafficDriver::HolderOf(*c)->Lane();
             const auto it = laneOf.find(c);
             if (it != laneOf.end() && it->second && lane && (lane == it->second->LeftLane() || lane == it->second->RightLane()))
                 ++t.laneChanges;
             laneOf[c] = lane;
             // A car settled on its lane never reaches into the settled car it follows.
-            Levels::GenericLink* next = c->LaneHolder()->ActiveLink()->m_NextLink;
+            Levels::GenericLink* next = Levels::TrafficDriver::HolderOf(*c)->ActiveLink()->m_NextLink;
             const Levels::CarLink* ahead = next ? next->AsCarLink() : nullptr;
             const Cars::CarController* front = ahead ? ahead->Current() : nullptr;
             const glm::vec3 toFront = front ? front->Position() - observer : glm::vec3(0);
-            if (front && front->IsCommissioned() && c->LaneHolder()->OnLane() && front->LaneHolder()->OnLane() &&
+            if (front && front->IsCommissioned() && Levels::TrafficDriver::HolderOf(*c)->OnLane() && Levels::TrafficDriver::HolderOf(*front)->OnLane() &&
                 glm::dot(toFront, toFront) <= Cars::CarController::ActivityRadiusSqr &&
                 Body(*c).Intersects(Body(*front))) {
                 ++t.overlaps;
@@ -163,7 +165,7 @@ void Drive(unsigned seed, Traffic& t) {
                 t.laneChanges, t.lowestCar, t.worstBehind, t.overlaps, t.worstDepth, t.fastestOverlap, t.poolObjectsAt2Min, t.poolObjectsAtEnd);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << (log.Lines().empty() ? "" : log.Lines()[0].text);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0) << (log.Lines().empty() ? "" : log.Lines()[0].text);
-    Cars::CarController::SetObserverPosition({0, 0, 0});
+    Tests::SetCarObserver({0, 0, 0});
 }
 
 class TrafficScenario : public ::testing::TestWithParam<unsigned> {};

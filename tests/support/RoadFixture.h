@@ -11,10 +11,11 @@
 #include "core/pooling/GenericPooler.h"
 #include "core/pooling/PoolingExt.h"
 #include "engine/content/Template.h"
-#include "player/CarController.h"
+#include "cars/CarController.h"
 #include "road/GenericLink.h"
 #include "road/ILinkableExtensions.h"
 #include "road/LaneHolder.h"
+#include "road/TrafficDriver.h"
 #include "road/RoadLane.h"
 #include "support/TestWorld.h"
 
@@ -77,7 +78,8 @@ struct RoadFixture {
         const float x = lane ? lane->GetCenterAt({0, 0, z}).x : 0.0f;
         auto* car = Pooling::PoolingExt::Pool<Cars::CarController>(&tpl, glm::vec3(x, 0.8f, z));
         if (!car) return nullptr;
-        car->Init(lane);
+        if (Levels::TrafficDriver* driver = Levels::TrafficDriver::Of(*car)) driver->Init(lane);
+        else car->Init();
         if (speed >= 0) car->SetCarSpeed(speed);
         return car;
     }

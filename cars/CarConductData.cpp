@@ -1,9 +1,11 @@
-#include "player/CarConductData.h"
+#include "cars/CarConductData.h"
 
 #include "engine/content/TypeRegistry.h"
 #include "engine/scene/SceneObject.h"
 #include "flow/Hub.h"
-#include "player/CarController.h"
+#include "cars/CarController.h"
+#include "cars/CarLook.h"
+#include "cars/CarRide.h"
 
 namespace Data {
 
@@ -20,9 +22,7 @@ LR_REGISTER_TYPE(TypeRegistry::Asset<CarConducrThreeData>("CarConducrThreeData")
 
 namespace {
 
-void ShowSkidmarks(const Cars::CarController& car, bool shown) {
-    if (engine::SceneObject* skid = car.Skidmarks()) skid->SetActive(shown);
-}
+void ShowSkidmarks(const Cars::CarController& car, bool shown) { car.Look().ShowSkidmarks(shown); }
 
 }  // namespace
 
@@ -30,8 +30,8 @@ void CarConductData::CarConductLogic(Cars::CarController&) const {}
 
 // Never clears IsSkidding: the car does when the touch is released or a steal ends.
 void CarConductOneData::CarConductLogic(Cars::CarController& car) const {
-    if (car.HasPlayer() && car.WarningTimes() <= 0) {
-        car.IsSkidding = true;
+    if (car.HasPlayer() && car.Ride().WarningTimes() <= 0) {
+        car.SetSkidding(true);
         ShowSkidmarks(car, true);
     } else {
         ShowSkidmarks(car, false);
@@ -41,20 +41,20 @@ void CarConductOneData::CarConductLogic(Cars::CarController& car) const {
 void CarConductTwoData::CarConductLogic(Cars::CarController& car) const {
     const float minSpeed = static_cast<float>(_minSpeed);
     if (!car.HasPlayer() || car.CarSpeed() <= minSpeed) return;
-    car.CarBraking();
+    car.Ride().CarBraking();
     if (car.CarSpeed() < minSpeed + 1) {
         // The character jumps off as on a released touch; the car, used by
         // the player, then only stops where it is.
         GM::Hub::InputUnTap.Fire();
         ShowSkidmarks(car, false);
-        car.DoCarCrash();
+        car.Ride().DoCarCrash();
     }
 }
 
 // The easing's target is 15 whatever _maxSpeedCar is; the limit only decides
 // when the car stops being pushed.
 void CarConducrThreeData::CarConductLogic(Cars::CarController& car) const {
-    if (car.HasPlayer() && static_cast<float>(_maxSpeedCar) > car.CarSpeed()) car.CarAcceleration();
+    if (car.HasPlayer() && static_cast<float>(_maxSpeedCar) > car.CarSpeed()) car.Ride().CarAcceleration();
 }
 
 }  // namespace Data

@@ -9,11 +9,15 @@
 
 #include "core/pooling/PoolingExt.h"
 #include "engine/render/Renderer.h"
-#include "player/CarConductData.h"
-#include "player/CarData.h"
+#include "cars/CarConductData.h"
+#include "cars/CarData.h"
 #include "player/PlayerTestWorld.h"
 #include "road/CarLink.h"
 #include "road/obstacle/GenericObstacle.h"
+#include "cars/CarLook.h"
+#include "cars/CarMotion.h"
+#include "cars/CarRide.h"
+#include "road/TrafficDriver.h"
 
 namespace {
 
@@ -59,9 +63,9 @@ protected:
 TEST_F(CarPlayerSideTest, AttachingTakesTheCarOutOfTrafficAndFiresItsSignalsBeforeTheCharactersCompletion) {
     CarController* behind = w.Car(1, 0, 0);
     CarController* car = w.Car(1, 20, 10, kTaxi);
-    ASSERT_EQ(behind->LaneHolder()->Next(), static_cast<Levels::ILinkable*>(car->LaneHolder()->ActiveLink()));
+    ASSERT_EQ(Levels::TrafficDriver::HolderOf(*behind)->Next(), static_cast<Levels::ILinkable*>(Levels::TrafficDriver::HolderOf(*car)->ActiveLink()));
     ASSERT_TRUE(Active(Child(car, "NewCarLabel"))) << "the taxi is locked";
-    car->Highlight();
+    car->Look().Highlight();
 
     std::vector<std::string> order;
     car->PlayerAttached.Subscribe([&] { order.push_back("PlayerAttached"); }).AddTo(listener);
@@ -73,17 +77,17 @@ TEST_F(CarPlayerSideTest, AttachingTakesTheCarOutOfTrafficAndFiresItsSignalsBefo
     EXPECT_EQ(order, (std::vector<std::string>{"PlayerAttached", "AddAttachValueCount", "CarID taxi", "AttachmentComplete"}));
     EXPECT_TRUE(car->HasPlayer());
     EXPECT_TRUE(car->AttachedPlayerPreviously);
-    EXPECT_EQ(car->AttachedPlayer(), p);
-    EXPECT_FALSE(car->IsHighlighted());
+    EXPECT_EQ(car->Ride().Rider(), p);
+    EXPECT_FALSE(car->Look().IsHighlighted());
     EXPECT_FALSE(Active(Child(car, "NewCarLabel")));
-    EXPECT_EQ(car->Lane(), nullptr);
-    EXPECT_EQ(behind->LaneHolder()->Next(), nullptr) << "traffic no longer queues behind the player's car";
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*car)->Lane(), nullptr);
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*behind)->Next(), nullptr) << "traffic no longer queues behind the player's car";
 
     // The lane is ignored from now on: the car drives straight on, not toward the lane's x.
     car->GetTransform().SetPosition(car->Position() + glm::vec3(1.5f, 0, 0));
     const float x = car->Position().x;
     w.road.Steps(20);
-    EXPECT_EQ(car->DesiredDirection(), glm::vec3(0, 0, 10 * p->SpeedCarWithPlayer()));
+    EXPECT_EQ(car->Motion().DesiredDirection(), glm::vec3(0, 0, 10 * p->SpeedCarWithPlayer()));
     EXPECT_NEAR(car->Position().x, x, 0.05f);
     EXPECT_GT(car->Position().z, 20 + 5);
 }
@@ -105,19 +109,19 @@ TEST_F(CarPlayerSideTest, TheWarningCountdownIsTheConductsWarningTimePlusTheStea
         SCOPED_TRACE(row.tpl);
         CarController* car = w.Car(1, z += 30, 10, row.tpl);
         if (row.dropConduct) car->_carConductData = nullptr;
-        car->AttachPlayer(nullptr);
-        EXPECT_FLOAT_EQ(car->WarningTimes(), row.expected);
+        car->Ride().AttachPlayer(nullptr);
+        EXPECT_FLOAT_EQ(car->Ride().WarningTimes(), row.expected);
         engine::SceneObject* sign = Child(car, "Warning");
         if (row.dropConduct) {
-            car->DoObstacleLogic(1e6f);
+            car->Ride().DoObstacleLogic(1e6f);
             EXPECT_FALSE(Active(sign));
             continue;
         }
-        car->DoObstacleLogic(row.expected - 2.0f);
+        car->Ride().DoObstacleLogic(row.expected - 2.0f);
         EXPECT_FALSE(Active(sign)) << "2 s left";
-        car->DoObstacleLogic(0.01f);
+        car->Ride().DoObstacleLogic(0.01f);
         EXPECT_TRUE(Active(sign)) << "less than 2 s left";
-        car->DoObstacleLogic(-100.0f);
+        car->Ride().DoObstacleLogic(-100.0f);
         EXPECT_TRUE(Active(sign)) << "shown until the car returns to its pool";
         car->Decommission(false);
         EXPECT_FALSE(sign->ActiveSelf());
@@ -137,7 +141,7 @@ TEST_F(CarPlayerSideTest, EachPhysicsStepSteersFromTheRidersJoystickAndClearsThe
 
     Profile::PlayerProfile::SetHold(true);
     w.road.Steps(1);
-    EXPECT_EQ(car->DesiredDirection(), glm::vec3(-0.5f * 10, 0, 10 * p->SpeedCarWithPlayer()));
+    EXPECT_EQ(car->Motion().DesiredDirection(), glm::vec3(-0.5f * 10, 0, 10 * p->SpeedCarWithPlayer()));
     EXPECT_FALSE(Profile::PlayerProfile::Hold());
     const float x = car->Position().x;
     w.road.Steps(30);
@@ -256,7 +260,7 @@ TEST_F(CarPlayerSideTest, ACarLeftBehindStandsStillIgnoresTheCharacterAndSurvive
     // Traffic from behind runs into it: the traffic car goes, the used car stays.
     CarController* traffic = w.Car(1, left.z - 15, 20);
     traffic->GetTransform().SetPosition({left.x, 0.8f, left.z - 15});
-    traffic->LaneHolder()->DoUnlink();  // drives on instead of queuing behind the used car
+    Levels::TrafficDriver::HolderOf(*traffic)->DoUnlink();  // drives on instead of queuing behind the used car
     const Counts before;
     std::vector<glm::vec3> explosions;
     Hub::SpawnExplosion.Subscribe([&](glm::vec3 at) { explosions.push_back(at); }).AddTo(listener);

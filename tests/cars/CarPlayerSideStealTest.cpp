@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "engine/content/Template.h"
-#include "player/CarData.h"
+#include "cars/CarData.h"
 #include "player/PlayerTestWorld.h"
-#include "player/StealProgressBar.h"
+#include "cars/StealProgressBar.h"
+#include "cars/CarRide.h"
+#include "cars/CarSteal.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ protected:
     CarController* StealTaxi(float stealTime, Player** rider = nullptr, int lane = 1) {
         CarController* taxi = w.Car(lane, 20, 10, kTaxi);
         taxi->CarData()->_stealTime = stealTime;
-        taxi->StealCarProgressBar()->SetFillDuration(stealTime);
+        taxi->_stealCarProgressBar->SetFillDuration(stealTime);
         Player* p = w.Spawn(taxi);
         w.Press();
         if (rider) *rider = p;
@@ -74,14 +76,14 @@ TEST_P(CarPlayerSideStealTimeTest, HeldToTheEndTheCarIsUnlockedTheStealTimeAndAF
     CarController* traffic = w.Car(0, -40, 0, kTaxi);
     ASSERT_TRUE(Active(Child(traffic, "NewCarLabel")));
     CarController* taxi = StealTaxi(3);
-    UI::StealProgressBar* bar = taxi->StealCarProgressBar();
-    EXPECT_TRUE(taxi->IsSkidding) << "a car being stolen skids";
+    UI::StealProgressBar* bar = taxi->_stealCarProgressBar;
+    EXPECT_TRUE(taxi->IsSkidding()) << "a car being stolen skids";
     EXPECT_TRUE(Active(bar->ProgressBar()));
     EXPECT_FALSE(Active(bar->ImageDone()));
 
     RunUntil(start, 3.15);
     EXPECT_TRUE(unlocks.empty());
-    EXPECT_FALSE(taxi->IsSkidding) << "the wait is over";
+    EXPECT_FALSE(taxi->IsSkidding()) << "the wait is over";
     EXPECT_FALSE(Active(bar->ProgressBar()));
     RunUntil(start, 3.25);
     ASSERT_EQ(unlocks.size(), 1u);
@@ -92,7 +94,7 @@ TEST_P(CarPlayerSideStealTimeTest, HeldToTheEndTheCarIsUnlockedTheStealTimeAndAF
     EXPECT_TRUE(taxi->CarData()->FlagNewCarInPreview());
     EXPECT_FALSE(Active(Child(traffic, "NewCarLabel"))) << "every taxi drops its new-car label";
     EXPECT_TRUE(Active(bar->ImageDone()));
-    EXPECT_FALSE(taxi->IsStealing());
+    EXPECT_FALSE(taxi->Steal().IsStealing());
     EXPECT_TRUE(taxi->HasPlayer()) << "the ride goes on";
 
     // An unlocked model's bar goes for good at the level's clean-up.
@@ -129,7 +131,7 @@ TEST_F(CarPlayerSideStealTest, JumpingFromTheFirstCarAndHookingALockedOneStealsI
     EXPECT_TRUE(Profile::PlayerProfile::IsCarUnlocked("taxi"));
     EXPECT_TRUE(p->AttachedToCar) << "the ride goes on";
     EXPECT_FALSE(sedan->HasPlayer());
-    EXPECT_FALSE(sedan->IsStealing()) << "the unlocked sedan had nothing to steal";
+    EXPECT_FALSE(sedan->Steal().IsStealing()) << "the unlocked sedan had nothing to steal";
 }
 
 TEST_F(CarPlayerSideStealTest, ReleasingBeforeTheEndLeavesTheModelLocked) {
@@ -142,18 +144,18 @@ TEST_F(CarPlayerSideStealTest, ReleasingBeforeTheEndLeavesTheModelLocked) {
         Player* p = nullptr;
         CarController* taxi = StealTaxi(3, &p, lane++);
         RunUntil(start, releaseAt);
-        ASSERT_TRUE(taxi->IsStealing());
+        ASSERT_TRUE(taxi->Steal().IsStealing());
         w.Release();
         w.Frames(1);
         EXPECT_FALSE(p->AttachedToCar);
-        EXPECT_FALSE(taxi->IsStealing());
-        EXPECT_FALSE(taxi->IsSkidding);
-        EXPECT_FALSE(Active(taxi->StealCarProgressBar()->ProgressBar()));
+        EXPECT_FALSE(taxi->Steal().IsStealing());
+        EXPECT_FALSE(taxi->IsSkidding());
+        EXPECT_FALSE(Active(taxi->_stealCarProgressBar->ProgressBar()));
         RunUntil(start, 5);
         EXPECT_TRUE(unlocks.empty());
         EXPECT_FALSE(Profile::PlayerProfile::IsCarUnlocked("taxi"));
         EXPECT_FALSE(taxi->CarData()->FlagNewCarInPreview());
-        EXPECT_FALSE(Active(taxi->StealCarProgressBar()->ImageDone()));
+        EXPECT_FALSE(Active(taxi->_stealCarProgressBar->ImageDone()));
         p->Decommission(true);
     }
 }
@@ -161,12 +163,12 @@ TEST_F(CarPlayerSideStealTest, ReleasingBeforeTheEndLeavesTheModelLocked) {
 TEST_F(CarPlayerSideStealTest, TheBarEmptiesOverItsFillDurationWhileTheCarIsUpdatedEachFrame) {
     const double start = Now();
     CarController* taxi = StealTaxi(3);
-    UI::StealProgressBar* bar = taxi->StealCarProgressBar();
-    EXPECT_FLOAT_EQ(taxi->FillStartTimer(), 3);
+    UI::StealProgressBar* bar = taxi->_stealCarProgressBar;
+    EXPECT_FLOAT_EQ(taxi->Steal().FillStartTimer(), 3);
     ASSERT_TRUE(Active(bar->Prefab()));
 
     RunUntil(start, 1.5);
-    EXPECT_NEAR(taxi->FillStartTimer(), 1.5, 1e-3);
+    EXPECT_NEAR(taxi->Steal().FillStartTimer(), 1.5, 1e-3);
     // The fill follows on the physics steps: at most a frame and a step behind.
     EXPECT_NEAR(bar->FillCarImage().FillAmount(), 0.5f, (0.02 + kFrame) / 3 + 1e-3);
     EXPECT_EQ(bar->FillLineImage().FillAmount(), bar->FillCarImage().FillAmount());
@@ -174,18 +176,18 @@ TEST_F(CarPlayerSideStealTest, TheBarEmptiesOverItsFillDurationWhileTheCarIsUpda
 
     // The countdown runs on a second past its end, then the frame updates stop.
     RunUntil(start, 4.05);
-    EXPECT_NEAR(taxi->FillStartTimer(), -1, 2 * kFrame);
-    const float stopped = taxi->FillStartTimer();
+    EXPECT_NEAR(taxi->Steal().FillStartTimer(), -1, 2 * kFrame);
+    const float stopped = taxi->Steal().FillStartTimer();
     w.Frames(30);
-    EXPECT_FLOAT_EQ(taxi->FillStartTimer(), stopped);
+    EXPECT_FLOAT_EQ(taxi->Steal().FillStartTimer(), stopped);
     EXPECT_FLOAT_EQ(bar->FillCarImage().FillAmount(), 0);
 
     // A bar with no duration (a model stolen at once) reads as empty, not as a division by 0.
     CarController* quick = w.Car(1, taxi->Position().z - 30, 0, kTaxi);  // behind, within reach of the character
-    quick->StealCarProgressBar()->SetFillDuration(0);
+    quick->_stealCarProgressBar->SetFillDuration(0);
     w.road.Steps(2);
-    EXPECT_FLOAT_EQ(quick->StealCarProgressBar()->FillCarImage().FillAmount(), 0);
-    EXPECT_FLOAT_EQ(quick->StealCarProgressBar()->FillLineImage().FillAmount(), 0);
+    EXPECT_FLOAT_EQ(quick->_stealCarProgressBar->FillCarImage().FillAmount(), 0);
+    EXPECT_FLOAT_EQ(quick->_stealCarProgressBar->FillLineImage().FillAmount(), 0);
 }
 
 TEST_F(CarPlayerSideStealTest, TheFirstLockedCarRiddenBeforeTheTutorialIsDoneEndsTheTutorialAtTheStartOfItsSteal) {
@@ -197,7 +199,7 @@ TEST_F(CarPlayerSideStealTest, TheFirstLockedCarRiddenBeforeTheTutorialIsDoneEnd
 
     // An unlocked car while the tutorial runs: its hint goes off.
     CarController* sedan = w.Car(0, 20, 10);
-    sedan->AttachPlayer(nullptr);
+    sedan->Ride().AttachPlayer(nullptr);
     EXPECT_EQ(order, std::vector<std::string>{"FiveStepOff"});
     EXPECT_FALSE(Profile::PlayerProfile::IsTutorialDone());
 
@@ -216,18 +218,18 @@ TEST_F(CarPlayerSideStealTest, AfterTheStealTheWarningShowsAtSevenSecondsAndTheE
     CarController* taxi = StealTaxi(3);  // warning time 6 of the evasion conduct
     engine::SceneObject* warning = Child(taxi, "Warning");
     ASSERT_NE(warning, nullptr);
-    EXPECT_FLOAT_EQ(taxi->WarningTimes(), 9);
+    EXPECT_FLOAT_EQ(taxi->Ride().WarningTimes(), 9);
 
     RunUntil(start, 6.95);
     EXPECT_FALSE(Active(warning));
     RunUntil(start, 7.05);
     EXPECT_TRUE(Active(warning));
     RunUntil(start, 8.95);
-    EXPECT_FALSE(taxi->IsSkidding);
-    EXPECT_FALSE(Active(taxi->Skidmarks()));
+    EXPECT_FALSE(taxi->IsSkidding());
+    EXPECT_FALSE(Active(taxi->_skidmarks.Get()));
     RunUntil(start, 9.05);
-    EXPECT_TRUE(taxi->IsSkidding);
-    EXPECT_TRUE(Active(taxi->Skidmarks()));
+    EXPECT_TRUE(taxi->IsSkidding());
+    EXPECT_TRUE(Active(taxi->_skidmarks.Get()));
     EXPECT_TRUE(taxi->HasPlayer());
 }
 

@@ -1,4 +1,4 @@
-#include "player/CarData.h"
+#include "cars/CarData.h"
 
 #include "engine/content/Template.h"
 #include "engine/content/TypeRegistry.h"

@@ -1,4 +1,4 @@
-#include "player/CrashTrigger.h"
+#include "cars/CrashTrigger.h"
 
 #include "engine/content/TypeRegistry.h"
 #include "engine/log/Log.h"

@@ -8,12 +8,16 @@
 #include "engine/Engine.h"
 #include "engine/random/Random.h"
 #include "flow/Hub.h"
-#include "player/CarController.h"
+#include "cars/CarController.h"
 #include "progression/PlayerProfile.h"
 #include "road/CarLink.h"
 #include "road/LaneHolder.h"
 #include "road/RoadLane.h"
 #include "support/RoadFixture.h"
+#include "cars/CarMotion.h"
+#include "cars/CarRide.h"
+#include "road/TrafficDriver.h"
+#include "support/CarObserverStandIn.h"
 
 namespace {
 
@@ -31,10 +35,10 @@ protected:
         Profile::PlayerProfile::ResetForTests();
         Profile::PlayerProfile::SetIsTutorialDone(true);
         engine::Random::Seed(11);
-        CarController::SetObserverPosition({0, 0, 0});
+        Tests::SetCarObserver({0, 0, 0});
     }
     void TearDown() override {
-        CarController::SetObserverPosition({0, 0, 0});
+        Tests::SetCarObserver({0, 0, 0});
         Profile::PlayerProfile::ResetForTests();
     }
 
@@ -45,11 +49,11 @@ protected:
         p.z += dz;
         car->GetTransform().SetPosition(p);
         car->OnSystemLateUpdate(0);
-        car->DoAILogic(0.02f);
+        Levels::TrafficDriver::Of(*car)->DoAILogic(0.02f);
     }
     static float Depth(const CarController* car) { return car->CarBounds().Size().z; }
     static float HorizontalSpeed(const CarController* car) {
-        const glm::vec3 m = car->MoveDirection();
+        const glm::vec3 m = car->Motion().MoveDirection();
         return std::sqrt(m.x * m.x + m.z * m.z);
     }
 };
@@ -58,24 +62,24 @@ TEST_F(CarDrivingTest, OnAFreeRoadACarDrivesAtItsCruiseSpeedTowardItsLaneX) {
     const auto& lanes = road.BuildLanes(3);
     CarController* car = road.Car(kSedan, lanes[1], 20, 18);
     ASSERT_NE(car, nullptr);
-    const float laneX = car->LaneHolder()->XPosition();
+    const float laneX = Levels::TrafficDriver::HolderOf(*car)->XPosition();
     car->GetTransform().SetPosition({laneX + 0.6f, 0.8f, 20});
 
-    car->DoAILogic(0.02f);
-    EXPECT_NEAR(car->DesiredDirection().x, -0.6f, 1e-5);
-    EXPECT_FLOAT_EQ(car->DesiredDirection().y, 0);
-    EXPECT_FLOAT_EQ(car->DesiredDirection().z, 18);
-    EXPECT_FALSE(car->CloseWarning());
-    EXPECT_FALSE(car->CloseDanger());
+    Levels::TrafficDriver::Of(*car)->DoAILogic(0.02f);
+    EXPECT_NEAR(car->Motion().DesiredDirection().x, -0.6f, 1e-5);
+    EXPECT_FLOAT_EQ(car->Motion().DesiredDirection().y, 0);
+    EXPECT_FLOAT_EQ(car->Motion().DesiredDirection().z, 18);
+    EXPECT_FALSE(Levels::TrafficDriver::Of(*car)->CloseWarning());
+    EXPECT_FALSE(Levels::TrafficDriver::Of(*car)->CloseDanger());
     car->OnSystemLateUpdate(0);
 
-    CarController::SetObserverPosition({0, 0, 50});
+    Tests::SetCarObserver({0, 0, 50});
     road.Steps(150);  // 3 s
-    EXPECT_NEAR(car->MoveDirection().z, 18, 0.05);
+    EXPECT_NEAR(car->Motion().MoveDirection().z, 18, 0.05);
     EXPECT_NEAR(car->Position().x, laneX, 0.05);
     EXPECT_FLOAT_EQ(car->Position().y, 0.8f);
-    EXPECT_FLOAT_EQ(car->MoveDirection().y, CarController::GravityForce);
-    EXPECT_NEAR(car->InstantSpeed(), glm::length(car->MoveDirection()), 1e-4);
+    EXPECT_FLOAT_EQ(car->Motion().MoveDirection().y, Cars::CarMotion::GravityForce);
+    EXPECT_NEAR(car->InstantSpeed(), glm::length(car->Motion().MoveDirection()), 1e-4);
     EXPECT_GT(car->InstantSpeed(), 96.04f);
     EXPECT_GT(car->Position().z, 20 + 18 * 3 * 0.8f);
     const glm::vec3 fwd = car->GetTransform().Forward();
@@ -86,32 +90,32 @@ TEST_F(CarDrivingTest, ClosingInOnASlowerCarWithBothSidesFreeTurnsLeft) {
     const auto& lanes = road.BuildLanes(3);
     CarController* slow = road.Car(kSedan, lanes[1], 40, 10);
     CarController* fast = road.Car(kSedan, lanes[1], 27, 20);
-    ASSERT_EQ(fast->LaneHolder()->Next(), static_cast<Levels::ILinkable*>(slow->LaneHolder()->ActiveLink()));
-    ASSERT_TRUE(fast->LaneHolder()->LeftLaneFree());
-    ASSERT_TRUE(fast->LaneHolder()->RightLaneFree());
+    ASSERT_EQ(Levels::TrafficDriver::HolderOf(*fast)->Next(), static_cast<Levels::ILinkable*>(Levels::TrafficDriver::HolderOf(*slow)->ActiveLink()));
+    ASSERT_TRUE(Levels::TrafficDriver::HolderOf(*fast)->LeftLaneFree());
+    ASSERT_TRUE(Levels::TrafficDriver::HolderOf(*fast)->RightLaneFree());
 
     // Close (within 10 + depth), not dangerous (beyond 3 + depth), closing in:
     // blocked until the retry delay runs out.
-    fast->DoAILogic(0.02f);
+    Levels::TrafficDriver::Of(*fast)->DoAILogic(0.02f);
     int evaluations = 0;
-    while (fast->Lane() == lanes[1] && evaluations < 100) {
+    while (Levels::TrafficDriver::HolderOf(*fast)->Lane() == lanes[1] && evaluations < 100) {
         Approach(fast, 0.02f);
         ++evaluations;
-        if (fast->Lane() == lanes[1]) {
-            EXPECT_TRUE(fast->CloseWarning());
-            EXPECT_FALSE(fast->CloseDanger());
+        if (Levels::TrafficDriver::HolderOf(*fast)->Lane() == lanes[1]) {
+            EXPECT_TRUE(Levels::TrafficDriver::Of(*fast)->CloseWarning());
+            EXPECT_FALSE(Levels::TrafficDriver::Of(*fast)->CloseDanger());
         }
     }
-    ASSERT_EQ(fast->Lane(), lanes[0]) << "left lane, although the right one is free too";
+    ASSERT_EQ(Levels::TrafficDriver::HolderOf(*fast)->Lane(), lanes[0]) << "left lane, although the right one is free too";
     EXPECT_GE(evaluations, 12);  // the sedan's retry delay: 0.25 to 0.5 s of blocked steps
     EXPECT_LE(evaluations, 26);
-    const float targetX = fast->LaneHolder()->XPosition();
+    const float targetX = Levels::TrafficDriver::HolderOf(*fast)->XPosition();
     EXPECT_LT(targetX, -2.0f);
-    EXPECT_NEAR(fast->DesiredDirection().x, targetX - fast->Position().x, 1e-5);
-    EXPECT_NEAR(fast->DesiredDirection().z, (20 - 1) * std::cos(glm::radians(30.0f)), 1e-4);
-    EXPECT_FALSE(fast->LaneHolder()->OnLane());
-    EXPECT_GE(fast->ManeuveringDelay(), 0.25f);
-    EXPECT_LE(fast->ManeuveringDelay(), 0.5f);
+    EXPECT_NEAR(fast->Motion().DesiredDirection().x, targetX - fast->Position().x, 1e-5);
+    EXPECT_NEAR(fast->Motion().DesiredDirection().z, (20 - 1) * std::cos(glm::radians(30.0f)), 1e-4);
+    EXPECT_FALSE(Levels::TrafficDriver::HolderOf(*fast)->OnLane());
+    EXPECT_GE(Levels::TrafficDriver::Of(*fast)->ManeuveringDelay(), 0.25f);
+    EXPECT_LE(Levels::TrafficDriver::Of(*fast)->ManeuveringDelay(), 0.5f);
 }
 
 TEST_F(CarDrivingTest, AnObstacleAheadDoublesTheBoundsDepthInBothGapsAndAStuckCarStops) {
@@ -125,19 +129,19 @@ TEST_F(CarDrivingTest, AnObstacleAheadDoublesTheBoundsDepthInBothGapsAndAStuckCa
     // Between min + depth and min + 2 depth: dangerous only because the depth counts twice.
     Tests::TestObstacle* ob = road.Obstacle(lanes[0], p.z + minimum + 1.5f * depth);
     ob->GetTransform().SetPosition({p.x, p.y, ob->Position().z});
-    ASSERT_EQ(car->LaneHolder()->Next(), static_cast<Levels::ILinkable*>(ob));
-    car->DoAILogic(0.02f);
-    EXPECT_TRUE(car->CloseWarning());
-    EXPECT_TRUE(car->CloseDanger());
-    EXPECT_FLOAT_EQ(car->DesiredDirection().z, 0) << "no lane to change to: stop";
+    ASSERT_EQ(Levels::TrafficDriver::HolderOf(*car)->Next(), static_cast<Levels::ILinkable*>(ob));
+    Levels::TrafficDriver::Of(*car)->DoAILogic(0.02f);
+    EXPECT_TRUE(Levels::TrafficDriver::Of(*car)->CloseWarning());
+    EXPECT_TRUE(Levels::TrafficDriver::Of(*car)->CloseDanger());
+    EXPECT_FLOAT_EQ(car->Motion().DesiredDirection().z, 0) << "no lane to change to: stop";
 
     // Between detection + depth and detection + 2 depth: close only because the depth counts twice.
     ob->GetTransform().SetPosition({p.x, p.y, p.z + detection + 1.5f * depth});
     car->OnSystemLateUpdate(0);
-    car->DoAILogic(0.02f);
-    EXPECT_TRUE(car->CloseWarning());
-    EXPECT_FALSE(car->CloseDanger());
-    EXPECT_FLOAT_EQ(car->DesiredDirection().z, 0) << "close, not closing in: the obstacle's cruise speed 0";
+    Levels::TrafficDriver::Of(*car)->DoAILogic(0.02f);
+    EXPECT_TRUE(Levels::TrafficDriver::Of(*car)->CloseWarning());
+    EXPECT_FALSE(Levels::TrafficDriver::Of(*car)->CloseDanger());
+    EXPECT_FLOAT_EQ(car->Motion().DesiredDirection().z, 0) << "close, not closing in: the obstacle's cruise speed 0";
 }
 
 TEST_F(CarDrivingTest, ACarAheadOfTheSameGapCountsItsDepthOnce) {
@@ -146,17 +150,17 @@ TEST_F(CarDrivingTest, ACarAheadOfTheSameGapCountsItsDepthOnce) {
     const float depth = Depth(car);
     CarController* ahead = road.Car(kSedan, lanes[0], 20 + car->_forwardMinDistance + 1.5f * depth, 10);
     ahead->GetTransform().SetPosition({car->Position().x, 0.8f, ahead->Position().z});
-    car->DoAILogic(0.02f);
-    EXPECT_TRUE(car->CloseWarning());
-    EXPECT_FALSE(car->CloseDanger());
-    EXPECT_FLOAT_EQ(car->DesiredDirection().z, 10) << "close, not closing in: match the cruise speed ahead";
+    Levels::TrafficDriver::Of(*car)->DoAILogic(0.02f);
+    EXPECT_TRUE(Levels::TrafficDriver::Of(*car)->CloseWarning());
+    EXPECT_FALSE(Levels::TrafficDriver::Of(*car)->CloseDanger());
+    EXPECT_FLOAT_EQ(car->Motion().DesiredDirection().z, 10) << "close, not closing in: match the cruise speed ahead";
 }
 
 TEST_F(CarDrivingTest, ADrivingCarStopsBeforeAnObstacleItCannotPass) {
     const auto& lanes = road.BuildLanes(1);
     CarController* car = road.Car(kSedan, lanes[0], 10, 18);
     Tests::TestObstacle* ob = road.Obstacle(lanes[0], 80);
-    CarController::SetObserverPosition({0, 0, 50});
+    Tests::SetCarObserver({0, 0, 50});
     road.Steps(400);  // 8 s
     EXPECT_LT(HorizontalSpeed(car), 0.05f);
     EXPECT_GT(car->Position().z, 40);
@@ -167,7 +171,7 @@ TEST_F(CarDrivingTest, ADrivingCarStopsBeforeAnObstacleItCannotPass) {
 TEST_F(CarDrivingTest, BehindAStoppedButActiveCarACarCrawlsAtItsSlowdownSpeed) {
     const auto& lanes = road.BuildLanes(1);
     CarController* stopped = road.Car(kSedan, lanes[0], 60, 0);
-    CarController::SetObserverPosition({0, 0, 50});
+    Tests::SetCarObserver({0, 0, 50});
     road.Steps(1);
     ASSERT_NEAR(stopped->InstantSpeed(), 96.04f, 1e-3) << "standing still, yet moving: the vertical part";
 
@@ -176,17 +180,17 @@ TEST_F(CarDrivingTest, BehindAStoppedButActiveCarACarCrawlsAtItsSlowdownSpeed) {
     // Cruise speed 0 ahead: the gaps use twice the depth. Close, not dangerous.
     const float gap = (car->_forwardMinDistance + car->_forwardDetectionDistance) * 0.5f + 2 * depth;
     car->GetTransform().SetPosition({stopped->Position().x, 0.8f, 60 - gap});
-    car->DoAILogic(0.02f);
+    Levels::TrafficDriver::Of(*car)->DoAILogic(0.02f);
     Approach(car, 0.05f);
-    ASSERT_TRUE(car->CloseWarning());
-    ASSERT_FALSE(car->CloseDanger());
-    EXPECT_FLOAT_EQ(car->DesiredDirection().z, car->_slowdownSpeed);
-    EXPECT_FLOAT_EQ(car->DesiredDirection().z, 1);
+    ASSERT_TRUE(Levels::TrafficDriver::Of(*car)->CloseWarning());
+    ASSERT_FALSE(Levels::TrafficDriver::Of(*car)->CloseDanger());
+    EXPECT_FLOAT_EQ(car->Motion().DesiredDirection().z, car->_slowdownSpeed);
+    EXPECT_FLOAT_EQ(car->Motion().DesiredDirection().z, 1);
 
     // The same car ahead doing nothing at all (current speed 0): stop.
-    stopped->SetInstantSpeed(0);
+    stopped->Motion().SetInstantSpeed(0);
     Approach(car, 0.05f);
-    EXPECT_FLOAT_EQ(car->DesiredDirection().z, 0);
+    EXPECT_FLOAT_EQ(car->Motion().DesiredDirection().z, 0);
 }
 
 TEST_F(CarDrivingTest, DuringSlowMotionTheDriverIsFrozenAndKeepsItsLastDesiredVector) {
@@ -194,9 +198,9 @@ TEST_F(CarDrivingTest, DuringSlowMotionTheDriverIsFrozenAndKeepsItsLastDesiredVe
     CarController* car = road.Car(kSedan, lanes[1], 20, 18);
     CarController* other = road.Car(kSedan, lanes[2], 50, 18);  // created later, out of the way
     other->_slowdownFactor = 0.2f;
-    CarController::SetObserverPosition({0, 0, 30});
+    Tests::SetCarObserver({0, 0, 30});
     road.Steps(10);
-    const glm::vec3 desired = car->DesiredDirection();
+    const glm::vec3 desired = car->Motion().DesiredDirection();
     ASSERT_FLOAT_EQ(desired.z, 18);
 
     Hub::SetSlowMotion.Fire();
@@ -208,7 +212,7 @@ TEST_F(CarDrivingTest, DuringSlowMotionTheDriverIsFrozenAndKeepsItsLastDesiredVe
     const glm::vec3 before = car->Position();
     car->GetTransform().SetPosition(before + glm::vec3(1.5f, 0, 0));
     road.Frames(30);
-    EXPECT_EQ(car->DesiredDirection(), desired);
+    EXPECT_EQ(car->Motion().DesiredDirection(), desired);
     EXPECT_GT(car->Position().z, before.z) << "the car itself goes on moving";
 
     Hub::SlowMotionReset.Fire();
@@ -216,20 +220,20 @@ TEST_F(CarDrivingTest, DuringSlowMotionTheDriverIsFrozenAndKeepsItsLastDesiredVe
     EXPECT_FLOAT_EQ(clock.FixedDeltaTime(), 0.02f);
     EXPECT_FALSE(Profile::PlayerProfile::SlowMotion());
     road.Steps(1);
-    EXPECT_LT(car->DesiredDirection().x, -1.0f) << "back toward its lane";
+    EXPECT_LT(car->Motion().DesiredDirection().x, -1.0f) << "back toward its lane";
 }
 
 TEST_F(CarDrivingTest, TheDriverRunsOncePerFrame) {
     const auto& lanes = road.BuildLanes(3);
     CarController* car = road.Car(kSedan, lanes[1], 20, 18);
-    car->DoAILogic(0.02f);
-    const glm::vec3 desired = car->DesiredDirection();
+    Levels::TrafficDriver::Of(*car)->DoAILogic(0.02f);
+    const glm::vec3 desired = car->Motion().DesiredDirection();
     car->GetTransform().SetPosition(car->Position() + glm::vec3(1, 0, 0));
-    car->DoAILogic(0.02f);
-    EXPECT_EQ(car->DesiredDirection(), desired);
+    Levels::TrafficDriver::Of(*car)->DoAILogic(0.02f);
+    EXPECT_EQ(car->Motion().DesiredDirection(), desired);
     car->OnSystemLateUpdate(0);
-    car->DoAILogic(0.02f);
-    EXPECT_NEAR(car->DesiredDirection().x, desired.x - 1, 1e-5);
+    Levels::TrafficDriver::Of(*car)->DoAILogic(0.02f);
+    EXPECT_NEAR(car->Motion().DesiredDirection().x, desired.x - 1, 1e-5);
 }
 
 TEST_F(CarDrivingTest, ACarBelowTheHeightFloorAfterAStepIsRaisedTo0_8) {
@@ -253,7 +257,7 @@ TEST_F(CarDrivingTest, ACarFartherThan100FromTheObserverStandsStill) {
     EXPECT_EQ(car->Position(), start);
     EXPECT_FLOAT_EQ(car->InstantSpeed(), 0);
 
-    CarController::SetObserverPosition({start.x, 0.8f, 150 - 80.0f});
+    Tests::SetCarObserver({start.x, 0.8f, 150 - 80.0f});
     road.Steps(20);
     EXPECT_GT(car->Position().z, start.z);
     EXPECT_GT(car->InstantSpeed(), 0);
@@ -263,15 +267,15 @@ TEST_F(CarDrivingTest, SteeringTurnsByAtMostTheSteeringSpeedAndOnlyThePlayersCar
     const auto& lanes = road.BuildLanes(3);
     CarController* traffic = road.Car(kSedan, lanes[2], 20, 18);
     CarController* car = road.Car(kSedan, lanes[1], 20, 18);
-    CarController::SetObserverPosition({0, 0, 40});
-    car->LaneHolder()->DoUnlink();  // the player's car leaves the lane system
+    Tests::SetCarObserver({0, 0, 40});
+    Levels::TrafficDriver::HolderOf(*car)->DoUnlink();  // the player's car leaves the lane system
     car->SetHasPlayer(true);
-    car->SetPlayerInput(-1, 1);  // full left: desired (-18, 0, 18)
+    car->Ride().SetPlayerInput(-1, 1);  // full left: desired (-18, 0, 18)
     Profile::PlayerProfile::SetHold(true);
     const uint64_t tilts = Hub::PlayerTilt.FireCount();
 
     road.Steps(1);
-    EXPECT_EQ(car->DesiredDirection(), glm::vec3(-18, 0, 18));
+    EXPECT_EQ(car->Motion().DesiredDirection(), glm::vec3(-18, 0, 18));
     EXPECT_FALSE(Profile::PlayerProfile::Hold());
     const float turned = glm::degrees(std::acos(std::clamp(car->GetTransform().Forward().z, -1.0f, 1.0f)));
     EXPECT_GT(turned, 0.5f);
@@ -279,11 +283,11 @@ TEST_F(CarDrivingTest, SteeringTurnsByAtMostTheSteeringSpeedAndOnlyThePlayersCar
     EXPECT_EQ(Hub::PlayerTilt.FireCount(), tilts + 1) << "one per step of the player's car, none for traffic";
 
     road.Steps(60);
-    EXPECT_TRUE(car->ShouldTilt());
-    EXPECT_NEAR(car->TiltAngle(), 5, 1e-4) << "drifting left: +MaxTiltAngle";
+    EXPECT_TRUE(car->Motion().ShouldTilt());
+    EXPECT_NEAR(car->Motion().TiltAngle(), 5, 1e-4) << "drifting left: +MaxTiltAngle";
     EXPECT_EQ(Hub::PlayerTilt.FireCount(), tilts + 61);
-    EXPECT_FALSE(traffic->ShouldTilt());
-    EXPECT_FLOAT_EQ(traffic->TiltAngle(), 0);
+    EXPECT_FALSE(traffic->Motion().ShouldTilt());
+    EXPECT_FLOAT_EQ(traffic->Motion().TiltAngle(), 0);
 }
 
 TEST_F(CarDrivingTest, AFastCarOvertakesASlowBusAndTrafficFlows) {
@@ -299,12 +303,12 @@ TEST_F(CarDrivingTest, AFastCarOvertakesASlowBusAndTrafficFlows) {
     CarController* car = road.Car(kSedan, lanes[1], 20, 20);
     CarController* beside = road.Car(kSedan, lanes[2], 10, 16);
     for (int i = 0; i < 750; ++i) {  // 15 s; the observer stays among the three
-        CarController::SetObserverPosition({0, 0.8f, (bus->Position().z + car->Position().z + beside->Position().z) / 3});
+        Tests::SetCarObserver({0, 0.8f, (bus->Position().z + car->Position().z + beside->Position().z) / 3});
         road.Steps(1);
     }
     EXPECT_GT(car->Position().z, bus->CarBounds().Max().z) << "overtook the bus";
-    EXPECT_NE(car->Lane(), lanes[1]);
-    EXPECT_TRUE(car->LaneHolder()->OnLane());
+    EXPECT_NE(Levels::TrafficDriver::HolderOf(*car)->Lane(), lanes[1]);
+    EXPECT_TRUE(Levels::TrafficDriver::HolderOf(*car)->OnLane());
     EXPECT_GT(HorizontalSpeed(car), 15);
     EXPECT_GT(bus->Position().z, 60 + 5 * 12) << "the bus drove on";
     EXPECT_GT(beside->Position().z, 10 + 16 * 12);

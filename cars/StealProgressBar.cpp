@@ -1,4 +1,4 @@
-#include "player/StealProgressBar.h"
+#include "cars/StealProgressBar.h"
 
 #include <algorithm>
 

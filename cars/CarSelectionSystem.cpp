@@ -1,10 +1,10 @@
-#include "progression/CarSelectionSystem.h"
+#include "cars/CarSelectionSystem.h"
 
 #include "engine/content/ContentError.h"
 #include "engine/content/TypeRegistry.h"
 #include "flow/Hub.h"
-#include "player/CarData.h"
-#include "player/CarDataList.h"
+#include "cars/CarData.h"
+#include "cars/CarDataList.h"
 #include "progression/PlayerProfile.h"
 
 namespace Profile {

@@ -4,7 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/content/Asset.h"
-#include "player/RangedFloat.h"
+#include "cars/RangedFloat.h"
 #include "progression/IUnlockable.h"
 
 namespace engine {

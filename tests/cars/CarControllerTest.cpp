@@ -16,18 +16,23 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/random/Random.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "flow/Hub.h"
-#include "player/CarConductData.h"
-#include "player/CarController.h"
-#include "player/CarData.h"
-#include "player/CarDataList.h"
-#include "player/CrashTrigger.h"
-#include "player/ShaderConst.h"
+#include "cars/CarConductData.h"
+#include "cars/CarController.h"
+#include "cars/CarData.h"
+#include "cars/CarDataList.h"
+#include "cars/CrashTrigger.h"
+#include "cars/ShaderConst.h"
 #include "progression/PlayerProfile.h"
 #include "road/CarLink.h"
 #include "road/LaneHolder.h"
 #include "road/RoadLane.h"
 #include "support/RoadFixture.h"
+#include "cars/CarLook.h"
+#include "cars/CarRide.h"
+#include "road/TrafficDriver.h"
+#include "support/CarObserverStandIn.h"
 
 namespace {
 
@@ -56,10 +61,10 @@ protected:
         Profile::PlayerProfile::SetIsTutorialDone(true);
         Utility::MaterialBlockLookup::ResetForTests();
         engine::Random::Seed(5);
-        CarController::SetObserverPosition({0, 0, 0});
+        Tests::SetCarObserver({0, 0, 0});
     }
     void TearDown() override {
-        CarController::SetObserverPosition({0, 0, 0});
+        Tests::SetCarObserver({0, 0, 0});
         Profile::PlayerProfile::ResetForTests();
         Utility::MaterialBlockLookup::ResetForTests();
     }
@@ -108,25 +113,35 @@ TEST_F(CarControllerTest, TheBoundsStartFromAZeroBoxAtTheWorldOrigin) {
     EXPECT_GT(away->CarBounds().Size().z, 50);
 }
 
-TEST_F(CarControllerTest, SetUpSubscribesDeactivatesTheCrashTriggerAndFindsTheLaneHolder) {
+TEST_F(CarControllerTest, SetUpDeactivatesTheCrashTriggerFindsTheLaneHolderAndTheFleetSubscribesOnceForAllCars) {
     const size_t untap = Hub::InputUnTap.HandlerCount();
     const size_t slow = Hub::SetSlowMotion.HandlerCount();
-    auto* car = road.CarTemplate(kSedan).Instantiate(road.world.Scene()).GetComponent<CarController>();
+    const size_t reset = Hub::SlowMotionReset.HandlerCount();
+    std::vector<CarController*> cars;
+    for (int i = 0; i < 3; ++i)
+        cars.push_back(road.CarTemplate(kSedan).Instantiate(road.world.Scene()).GetComponent<CarController>());
+    // One handler per signal however many cars there are.
     EXPECT_EQ(Hub::InputUnTap.HandlerCount(), untap + 1);
     EXPECT_EQ(Hub::SetSlowMotion.HandlerCount(), slow + 1);
-    ASSERT_NE(car->GetCrashTrigger(), nullptr);
-    EXPECT_FALSE(car->GetCrashTrigger()->GetSceneObject().ActiveSelf());
-    EXPECT_EQ(car->GetCrashTrigger()->OnEnter.HandlerCount(), 1u);
-    ASSERT_NE(car->LaneHolder(), nullptr);
-    EXPECT_EQ(car->LaneHolder()->m_CarPawn, car);
-    EXPECT_NE(car->LaneHolder()->ActiveLink(), nullptr);
-    EXPECT_NE(car->LaneHolder()->m_OldLink, nullptr);
-    EXPECT_NE(car->LaneHolder()->m_OldLink, car->LaneHolder()->ActiveLink());
+    EXPECT_EQ(Hub::SlowMotionReset.HandlerCount(), reset + 1);
+    CarController* car = cars[0];
+    ASSERT_NE(car->_crashTrigger, nullptr);
+    EXPECT_FALSE(car->_crashTrigger->GetSceneObject().ActiveSelf());
+    EXPECT_EQ(car->_crashTrigger->OnEnter.HandlerCount(), 1u);
+    Levels::LaneHolder* holder = Levels::TrafficDriver::HolderOf(*car);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->m_CarPawn, car);
+    EXPECT_NE(holder->ActiveLink(), nullptr);
+    EXPECT_NE(holder->m_OldLink, nullptr);
+    EXPECT_NE(holder->m_OldLink, holder->ActiveLink());
 
-    // Subscriptions end with the car, not with its return to the pool.
-    road.world.Scene().DestroyImmediate(car->GetSceneObject());
+    // The subscriptions end with the last car, not with its return to the pool.
+    for (CarController* c : cars) c->Decommission(true);
+    EXPECT_EQ(Hub::InputUnTap.HandlerCount(), untap + 1);
+    for (CarController* c : cars) road.world.Scene().DestroyImmediate(c->GetSceneObject());
     EXPECT_EQ(Hub::InputUnTap.HandlerCount(), untap);
     EXPECT_EQ(Hub::SetSlowMotion.HandlerCount(), slow);
+    EXPECT_EQ(Hub::SlowMotionReset.HandlerCount(), reset);
 }
 
 TEST_F(CarControllerTest, InitPutsThePooledCarIntoServiceAndDecommissionTakesItOut) {
@@ -139,28 +154,28 @@ TEST_F(CarControllerTest, InitPutsThePooledCarIntoServiceAndDecommissionTakesItO
     EXPECT_TRUE(car->IsCommissioned());
     EXPECT_GE(car->CarSpeed(), 16);
     EXPECT_LE(car->CarSpeed(), 20);
-    EXPECT_EQ(car->Lane(), lanes[1]);
-    EXPECT_TRUE(car->LaneHolder()->OnLane());
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*car)->Lane(), lanes[1]);
+    EXPECT_TRUE(Levels::TrafficDriver::HolderOf(*car)->OnLane());
     EXPECT_FLOAT_EQ(car->Position().y, 0.8f);
-    EXPECT_TRUE(car->CharacterCollider()->Enabled());
-    EXPECT_TRUE(Active(&car->GetCrashTrigger()->GetSceneObject()));
+    EXPECT_TRUE(car->_cc->Enabled());
+    EXPECT_TRUE(Active(&car->_crashTrigger->GetSceneObject()));
     EXPECT_TRUE(Active(Child(car, "NewCarLabel"))) << "the sedan is locked in a fresh profile";
-    EXPECT_FALSE(Active(car->NewCarInGalleryLabel()));
-    EXPECT_GE(car->ManeuveringDelay(), car->m_MinManeuveringRetryTime);
-    EXPECT_LE(car->ManeuveringDelay(), 2 * car->m_MinManeuveringRetryTime);
+    EXPECT_FALSE(Active(car->_newCarInGalleryLabel.Get()));
+    EXPECT_GE(Levels::TrafficDriver::Of(*car)->ManeuveringDelay(), car->m_MinManeuveringRetryTime);
+    EXPECT_LE(Levels::TrafficDriver::Of(*car)->ManeuveringDelay(), 2 * car->m_MinManeuveringRetryTime);
     road.Steps(1);
     EXPECT_EQ(UpdateSystem::FixedUpdatableCount(), fixedBefore + 1);
     EXPECT_EQ(UpdateSystem::LateUpdatableCount(), lateBefore + 1);
 
-    car->Highlight();
-    EXPECT_TRUE(car->IsHighlighted());
+    car->Look().Highlight();
+    EXPECT_TRUE(car->Look().IsHighlighted());
     car->Decommission(false);
     EXPECT_FALSE(car->IsCommissioned());
     EXPECT_FALSE(car->GetSceneObject().ActiveSelf());
-    EXPECT_FALSE(car->GetCrashTrigger()->GetSceneObject().ActiveSelf());
-    EXPECT_FALSE(car->IsHighlighted());
+    EXPECT_FALSE(car->_crashTrigger->GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(car->Look().IsHighlighted());
     EXPECT_FALSE(car->AttachedPlayerPreviously);
-    EXPECT_EQ(car->Lane(), nullptr);
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*car)->Lane(), nullptr);
     EXPECT_TRUE(lanes[1]->ObjectsOnLane().Empty());
     road.Steps(1);
     EXPECT_EQ(UpdateSystem::FixedUpdatableCount(), fixedBefore);
@@ -170,28 +185,28 @@ TEST_F(CarControllerTest, InitPutsThePooledCarIntoServiceAndDecommissionTakesItO
     car->Decommission(true);
     CarController* again = road.Car(kSedan, lanes[0], 30);
     EXPECT_EQ(again, car);
-    EXPECT_EQ(again->Lane(), lanes[0]);
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*again)->Lane(), lanes[0]);
     EXPECT_EQ(again->GetTransform().LocalScale(), glm::vec3(1));
 }
 
 TEST_F(CarControllerTest, DecommissionUnlinksAndHealsTheChainUnlessForced) {
     const auto& lanes = road.BuildLanes(2);
-    auto link = [](CarController* c) { return static_cast<Levels::ILinkable*>(c->LaneHolder()->ActiveLink()); };
+    auto link = [](CarController* c) { return static_cast<Levels::ILinkable*>(Levels::TrafficDriver::HolderOf(*c)->ActiveLink()); };
     CarController* back = road.Car(kSedan, lanes[0], 10);
     CarController* mid = road.Car(kSedan, lanes[0], 30);
     CarController* front = road.Car(kSedan, lanes[0], 50);
-    ASSERT_EQ(back->LaneHolder()->Next(), link(mid));
+    ASSERT_EQ(Levels::TrafficDriver::HolderOf(*back)->Next(), link(mid));
     mid->Decommission(false);
-    EXPECT_EQ(back->LaneHolder()->Next(), link(front)) << "healed";
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*back)->Next(), link(front)) << "healed";
 
     CarController* back2 = road.Car(kSedan, lanes[1], 10);
     CarController* mid2 = road.Car(kSedan, lanes[1], 30);
     CarController* front2 = road.Car(kSedan, lanes[1], 50);
-    ASSERT_EQ(back2->LaneHolder()->Next(), link(mid2));
+    ASSERT_EQ(Levels::TrafficDriver::HolderOf(*back2)->Next(), link(mid2));
     mid2->Decommission(true);
-    EXPECT_EQ(mid2->LaneHolder()->Next(), nullptr) << "its links dropped";
-    EXPECT_NE(back2->LaneHolder()->Next(), link(front2)) << "not healed";
-    EXPECT_EQ(mid2->Lane(), nullptr);
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*mid2)->Next(), nullptr) << "its links dropped";
+    EXPECT_NE(Levels::TrafficDriver::HolderOf(*back2)->Next(), link(front2)) << "not healed";
+    EXPECT_EQ(Levels::TrafficDriver::HolderOf(*mid2)->Lane(), nullptr);
 }
 
 TEST_F(CarControllerTest, PooledCarsAnswerCarUnlockedAndLevelCleanUp) {
@@ -214,16 +229,43 @@ TEST_F(CarControllerTest, PooledCarsAnswerCarUnlockedAndLevelCleanUp) {
     EXPECT_FALSE(bar->ActiveSelf());
 }
 
-TEST_F(CarControllerTest, InputUnTapClearsSkiddingAndFiresFiveStepOffBeforeTheTutorialIsDone) {
+TEST_F(CarControllerTest, InputUnTapClearsSkiddingAndFiresFiveStepOffOncePerCarBeforeTheTutorialIsDone) {
     auto* car = road.CarTemplate(kSedan).Instantiate(road.world.Scene()).GetComponent<CarController>();
-    car->IsSkidding = true;
+    auto* idle = road.CarTemplate(kSedan).Instantiate(road.world.Scene()).GetComponent<CarController>();
+    car->SetSkidding(true);
     const uint64_t off = Hub::FiveStepOff.FireCount();
     Hub::InputUnTap.Fire();
-    EXPECT_FALSE(car->IsSkidding);
+    EXPECT_FALSE(car->IsSkidding());
+    EXPECT_FALSE(idle->IsSkidding());
     EXPECT_EQ(Hub::FiveStepOff.FireCount(), off);
+    // The tutorial hears the release once per car instance, pooled ones too.
     Profile::PlayerProfile::SetIsTutorialDone(false);
     Hub::InputUnTap.Fire();
-    EXPECT_EQ(Hub::FiveStepOff.FireCount(), off + 1);
+    EXPECT_EQ(Hub::FiveStepOff.FireCount(), off + 2);
+    // A car that skids again after a release is stopped by the next one.
+    car->SetSkidding(true);
+    Hub::InputUnTap.Fire();
+    EXPECT_FALSE(car->IsSkidding());
+}
+
+TEST_F(CarControllerTest, ACarBackInItsPoolKeepsNoSkidTrail) {
+    CarController* car = road.Car(kSedan, nullptr, 0);
+    ASSERT_NE(car, nullptr);
+    ASSERT_NE(car->_skidmarks.Get(), nullptr);
+    std::vector<engine::TrailRenderer*> trails;
+    car->_skidmarks->GetComponentsInChildren(trails, true);
+    ASSERT_FALSE(trails.empty());
+    // Skid marks drawn while the car drives sideways.
+    car->Look().ShowSkidmarks(true);
+    for (int i = 0; i < 10; ++i) {
+        car->GetTransform().SetPosition({0.5f * i, 0.8f, 2.0f * i});
+        road.world.engine.RunFrame(1.0 / 60.0);
+    }
+    for (const engine::TrailRenderer* t : trails) ASSERT_GT(t->PointCount(), 0);
+    car->Decommission(false);
+    for (const engine::TrailRenderer* t : trails) EXPECT_EQ(t->PointCount(), 0);
+    EXPECT_EQ(road.Car(kSedan, nullptr, 0), car) << "the same car comes out of the pool";
+    for (const engine::TrailRenderer* t : trails) EXPECT_EQ(t->PointCount(), 0);
 }
 
 TEST_F(CarControllerTest, ColouringGoesThroughTheMaterialBlockCache) {
@@ -232,7 +274,7 @@ TEST_F(CarControllerTest, ColouringGoesThroughTheMaterialBlockCache) {
     engine::Renderer* r = car->_highlightRenderers[0];
     using RuntimeConst::ShaderConst;
     const glm::vec4 red(1, 0, 0, 1);
-    car->SetColor(red, true);
+    car->Look().SetColor(red, true);
     Utility::MaterialBlockLookup::Tick();
     float f = -1;
     glm::vec4 c(0);
@@ -241,18 +283,18 @@ TEST_F(CarControllerTest, ColouringGoesThroughTheMaterialBlockCache) {
     ASSERT_TRUE(r->PropertyBlock().GetColor(ShaderConst::Color(), c));
     EXPECT_EQ(c, red);
 
-    car->ResetColor();
+    car->Look().ResetColor();
     EXPECT_FALSE(r->HasPropertyBlock());
-    car->Highlight();
-    car->Highlight();  // once
+    car->Look().Highlight();
+    car->Look().Highlight();  // once
     Utility::MaterialBlockLookup::Tick();
     ASSERT_TRUE(r->PropertyBlock().GetFloat(ShaderConst::EmissionToogle(), f));
     EXPECT_FLOAT_EQ(f, 1);
     ASSERT_TRUE(r->PropertyBlock().GetColor(ShaderConst::EmissionColor(), c));
     EXPECT_EQ(c, car->CarData()->HighlightColor());
-    car->UnHighlight();
+    car->Look().UnHighlight();
     EXPECT_FALSE(r->HasPropertyBlock());
-    EXPECT_FALSE(car->IsHighlighted());
+    EXPECT_FALSE(car->Look().IsHighlighted());
 }
 
 TEST_F(CarControllerTest, PreviewParentingZeroesTheLocalPoseAndAddsTheOffset) {
@@ -272,7 +314,7 @@ TEST_F(CarControllerTest, TheCrashTriggerReportsAnotherCarsBodyOnlyWhileTheCarIs
     CarController* a = road.Car(kSedan, lanes[0], 20, 0);
     CarController* b = road.Car(kSedan, lanes[0], 60, 0);
     std::vector<CarController*> seen;
-    a->GetCrashTrigger()->OnEnter.Subscribe([&](engine::Collider* col) {
+    a->_crashTrigger->OnEnter.Subscribe([&](engine::Collider* col) {
         seen.push_back(col->GetSceneObject().GetComponentInParent<CarController>());
     });
     engine::PhysicsWorld& physics = road.world.engine.Physics();
@@ -308,12 +350,12 @@ TEST_F(CarControllerTest, WithTheGamesLayersCarsPassThroughEachOtherAndTheCrashT
     const auto& lanes = road.BuildLanes(1);
     CarController* standing = road.Car(kSedan, lanes[0], 40, 0);
     CarController* car = road.Car(kSedan, lanes[0], 20, 18);
-    car->LaneHolder()->DoUnlink();
+    Levels::TrafficDriver::HolderOf(*car)->DoUnlink();
     car->SetHasPlayer(true);  // driven straight on, whatever is ahead
-    car->SetPlayerInput(0, 1);
+    car->Ride().SetPlayerInput(0, 1);
     std::set<engine::Collider*> seen;
-    car->GetCrashTrigger()->OnEnter.Subscribe([&](engine::Collider* col) { seen.insert(col); });
-    CarController::SetObserverPosition({0, 0, 40});
+    car->_crashTrigger->OnEnter.Subscribe([&](engine::Collider* col) { seen.insert(col); });
+    Tests::SetCarObserver({0, 0, 40});
     road.Steps(150);  // 3 s at up to 18
 
     EXPECT_GT(car->Position().z, standing->CarBounds().Max().z + 5) << "not blocked by the other car";
@@ -352,21 +394,21 @@ TEST_F(CarControllerTest, EveryCatalogueCarHasATemplateThatDrivesOnA4WideLane) {
         EXPECT_GE(car->CarSpeed(), data->SpeedMin());
         EXPECT_LE(car->CarSpeed(), data->SpeedMax());
         EXPECT_EQ(car->GetSceneObject().Layer(), 10);
-        ASSERT_NE(car->CharacterCollider(), nullptr);
-        EXPECT_EQ(&car->CharacterCollider()->GetSceneObject(), &car->GetSceneObject()) << "_cc moves the root";
+        ASSERT_NE(car->_cc, nullptr);
+        EXPECT_EQ(&car->_cc->GetSceneObject(), &car->GetSceneObject()) << "_cc moves the root";
         EXPECT_EQ(car->GetSceneObject().GetComponent<engine::Rigidbody>(), nullptr) << "no body on the root";
         ASSERT_EQ(car->_colliders.size(), 1u);
         EXPECT_NE(dynamic_cast<engine::MeshCollider*>(car->_colliders[0]), nullptr);
         EXPECT_EQ(car->_colliders[0]->GetSceneObject().Layer(), 10);
         EXPECT_FALSE(car->_colliders[0]->IsTrigger());
-        ASSERT_NE(car->GetCrashTrigger(), nullptr);
-        engine::SceneObject& trig = car->GetCrashTrigger()->GetSceneObject();
+        ASSERT_NE(car->_crashTrigger, nullptr);
+        engine::SceneObject& trig = car->_crashTrigger->GetSceneObject();
         EXPECT_EQ(trig.Layer(), 12);
         ASSERT_NE(trig.GetComponent<engine::Collider>(), nullptr);
         EXPECT_TRUE(trig.GetComponent<engine::Collider>()->IsTrigger());
         ASSERT_NE(trig.GetComponent<engine::Rigidbody>(), nullptr);
         EXPECT_TRUE(trig.GetComponent<engine::Rigidbody>()->IsKinematic());
-        EXPECT_NE(car->PlayerAttachmentPoint(), nullptr);
+        EXPECT_NE(car->_playerAttachmentPoint, nullptr);
         EXPECT_EQ(car->_highlightRenderers.size(), 2u);
         for (const char* name : {"Warning", "NewCarInGalleryLabel", "Skidmarks", "HookTrace", "StealCarProgressBar"})
             EXPECT_FALSE(Active(Child(car, name))) << name;
@@ -376,7 +418,7 @@ TEST_F(CarControllerTest, EveryCatalogueCarHasATemplateThatDrivesOnA4WideLane) {
         EXPECT_GT(b.Min().y, 0.0f) << "above the road";
         EXPECT_LE(b.Min().z, car->Position().z);
         // The capsule stays inside the body's footprint and above the road.
-        const Levels::Bounds capsule = car->CharacterCollider()->bounds();
+        const Levels::Bounds capsule = car->_cc->bounds();
         const Levels::Bounds body = car->_colliders[0]->bounds();
         EXPECT_LE(capsule.Size().x, body.Size().x);
         EXPECT_GT(capsule.Min().y, 0.0f);

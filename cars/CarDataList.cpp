@@ -1,7 +1,7 @@
-#include "player/CarDataList.h"
+#include "cars/CarDataList.h"
 
 #include "engine/content/TypeRegistry.h"
-#include "player/CarData.h"
+#include "cars/CarData.h"
 
 namespace Data {
 

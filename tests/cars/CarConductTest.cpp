@@ -4,9 +4,10 @@
 // 6 s while it is below its limit. Whole rides on real cars.
 #include <gtest/gtest.h>
 
-#include "player/CarConductData.h"
-#include "player/CarData.h"
+#include "cars/CarConductData.h"
+#include "cars/CarData.h"
 #include "player/PlayerTestWorld.h"
+#include "cars/CarRide.h"
 
 namespace {
 
@@ -42,17 +43,17 @@ struct Ride {
 TEST(CarConductTest, EvasionSkidsOnceTheWarningCountdownHasRunOutUntilTheTouchIsReleased) {
     Ride r("cars/templates/Sedan", "sedan", 10);
     ASSERT_NE(dynamic_cast<const Data::CarConductOneData*>(r.car->CarConductData()), nullptr);
-    ASSERT_FLOAT_EQ(r.car->WarningTimes(), 6);
+    ASSERT_FLOAT_EQ(r.car->Ride().WarningTimes(), 6);
     r.RunUntil(5.9);
-    EXPECT_FALSE(r.car->IsSkidding);
-    EXPECT_FALSE(Active(r.car->Skidmarks()));
+    EXPECT_FALSE(r.car->IsSkidding());
+    EXPECT_FALSE(Active(r.car->_skidmarks.Get()));
     r.RunUntil(6.1);
-    EXPECT_TRUE(r.car->IsSkidding);
-    EXPECT_TRUE(Active(r.car->Skidmarks()));
+    EXPECT_TRUE(r.car->IsSkidding());
+    EXPECT_TRUE(Active(r.car->_skidmarks.Get()));
 
     r.w.Release();
     r.w.Frames(1);
-    EXPECT_FALSE(r.car->IsSkidding);
+    EXPECT_FALSE(r.car->IsSkidding());
     EXPECT_FALSE(r.player->AttachedToCar);
 }
 
@@ -65,10 +66,10 @@ TEST(CarConductTest, BrakingAfterTenSecondsSlowsTheCarThenThrowsTheCharacterOffA
 
     r.RunUntil(9.9);
     EXPECT_FLOAT_EQ(r.car->CarSpeed(), 12);
-    EXPECT_FALSE(Active(r.car->Skidmarks()));
+    EXPECT_FALSE(Active(r.car->_skidmarks.Get()));
     r.RunUntil(10.1);
     EXPECT_LT(r.car->CarSpeed(), 12);
-    EXPECT_TRUE(Active(r.car->Skidmarks()));
+    EXPECT_TRUE(Active(r.car->_skidmarks.Get()));
     EXPECT_TRUE(r.player->AttachedToCar);
 
     ASSERT_GT(r.w.FramesUntil([&] { return !r.player->AttachedToCar; }, 120), 0);
@@ -77,7 +78,7 @@ TEST(CarConductTest, BrakingAfterTenSecondsSlowsTheCarThenThrowsTheCharacterOffA
     EXPECT_FALSE(r.w.log.jumps.back().ForcedPushAway) << "as on a released touch";
     EXPECT_LT(r.car->CarSpeed(), 6 + 1);
     EXPECT_GT(r.car->CarSpeed(), 6);
-    EXPECT_FALSE(Active(r.car->Skidmarks()));
+    EXPECT_FALSE(Active(r.car->_skidmarks.Get()));
     EXPECT_TRUE(r.car->IsCommissioned()) << "a used car does not go back to its pool";
     const glm::vec3 stoppedAt = r.car->Position();
     r.w.road.Steps(10);
@@ -91,7 +92,7 @@ TEST(CarConductTest, BrakingNeverStartsAtOrBelowTheMinimumSpeed) {
         const uint64_t untaps = Hub::InputUnTap.FireCount();
         r.RunUntil(12);
         EXPECT_FLOAT_EQ(r.car->CarSpeed(), speed);
-        EXPECT_FLOAT_EQ(r.car->BrakingDelay(), 0) << "CarBraking is never called";
+        EXPECT_FLOAT_EQ(r.car->Ride().BrakingDelay(), 0) << "CarBraking is never called";
         EXPECT_EQ(Hub::InputUnTap.FireCount(), untaps);
         EXPECT_TRUE(r.player->AttachedToCar);
     }

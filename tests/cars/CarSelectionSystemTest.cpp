@@ -9,9 +9,9 @@
 
 #include "engine/platform/Application.h"
 #include "flow/Hub.h"
-#include "player/CarData.h"
-#include "player/CarDataList.h"
-#include "progression/CarSelectionSystem.h"
+#include "cars/CarData.h"
+#include "cars/CarDataList.h"
+#include "cars/CarSelectionSystem.h"
 #include "progression/PlayerProfile.h"
 #include "support/TestWorld.h"
 

@@ -1,0 +1,50 @@
+#pragma once
+#include "core/update/Updatables.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Component.h"
+
+namespace Cars {
+
+class CarController;
+
+// The steal of a locked car model: while the character rides a locked car,
+// a timed routine runs its progress bar down and, if the character is still
+// on board 0.2 s after the wait, unlocks the model.
+class CarSteal final : public engine::Component, public UpdateSys::IUpdatable {
+public:
+    // Starts the steal (the character has just landed). It runs at once up to
+    // its first wait, so its first signals come before AttachmentComplete.
+    void Begin();
+    // The touch was released: the steal stops, the car stops skidding and
+    // the bar hides. Releasing before the steal completes leaves the model locked.
+    void OnRelease();
+    // The level is cleared: the bar of an unlocked model goes away.
+    void OnLevelCleanUp();
+    // A steal routine (the wait or the completion after it) is running.
+    bool IsStealing() const;
+    // The bar's countdown: FillDuration when a steal starts, down by the
+    // frame time while it runs.
+    float FillStartTimer() const { return m_FillStartTimer; }
+    // Both fill images get the countdown's share of FillDuration (every physics step).
+    void UpdateBarFill();
+
+    // The bar's tilt, registered from the start of a steal until its
+    // countdown has run a second past its end.
+    void OnSystemUpdate(float deltaTime) override;
+
+protected:
+    void Awake() override;
+    void OnDisable() override;
+
+private:
+    engine::Routine StealYourCar();
+    engine::Routine StealCarDone();
+    void Stop();
+
+    CarController* m_Car = nullptr;
+    float m_FillStartTimer = 0;
+    engine::RoutineHandle m_StealRoutine;
+    engine::RoutineHandle m_StealDoneRoutine;
+};
+
+}  // namespace Cars
