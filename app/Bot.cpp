@@ -9,8 +9,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "flow/Hub.h"
-#include "player/CarController.h"
-#include "player/CarData.h"
+#include "cars/CarController.h"
+#include "cars/CarData.h"
 #include "player/Player.h"
 
 namespace App {

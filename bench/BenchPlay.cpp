@@ -19,7 +19,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/WorldImpl.h"
 #include "engine/util/AllocationTally.h"
-#include "player/CarController.h"
+#include "cars/CarController.h"
 #include "road/RandomCarGenerator.h"
 #include "road/RandomRoadGenerator.h"
 #include "road/RoadData.h"
