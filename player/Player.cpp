@@ -22,7 +22,7 @@
 #include "cars/CarFleet.h"
 #include "cars/CarLook.h"
 #include "cars/CarRide.h"
-#include "player/JumpOutData.h"
+#include "flow/JumpOutData.h"
 #include "progression/PlayerProfile.h"
 
 namespace PlayerControl {

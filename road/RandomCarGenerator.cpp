@@ -14,7 +14,7 @@
 #include "cars/CarController.h"
 #include "cars/CarData.h"
 #include "cars/CarDataList.h"
-#include "player/CarSpawnData.h"
+#include "flow/CarSpawnData.h"
 #include "road/RoadData.h"
 #include "road/RoadMarkup.h"
 #include "road/SpawnBounds.h"

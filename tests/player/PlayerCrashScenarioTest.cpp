@@ -15,7 +15,7 @@
 #include "flow/Hub.h"
 #include "cars/CarController.h"
 #include "cars/CrashTrigger.h"
-#include "player/JumpOutData.h"
+#include "flow/JumpOutData.h"
 #include "player/Player.h"
 #include "progression/PlayerProfile.h"
 #include "road/obstacle/GenericObstacle.h"
