@@ -7,7 +7,7 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/scene/Transform.h"
 #include "flow/Hub.h"
-#include "road/SpawnPoint.h"
+#include "player/SpawnPoint.h"
 
 namespace PlayerControl {
 

@@ -18,7 +18,7 @@
 #include "road/RoadData.h"
 #include "road/RoadMarkup.h"
 #include "road/SpawnBounds.h"
-#include "road/SpawnPoint.h"
+#include "engine/scene/Transform.h"
 #include "road/TrafficDriver.h"
 
 namespace Generator {

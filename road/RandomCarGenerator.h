@@ -19,14 +19,14 @@ struct CarSpawnData;
 }  // namespace Data
 namespace engine {
 class Collider;
-}
+class Transform;
+}  // namespace engine
 namespace Levels {
 class RoadMarkup;
 }
 namespace Spawning {
 class CarSpawnBounds;
-class SpawnPoint;
-}  // namespace Spawning
+}
 
 namespace Generator {
 
@@ -49,7 +49,7 @@ public:
     float _carSpreadDistance = 2;      // radius around a candidate that must be free of cars and obstacles
     float _minDistanceToPlayer = 10;
     float _sqrMinDistToPlayer = 100;   // the square of _minDistanceToPlayer, stored beside it
-    Spawning::SpawnPoint* _spawnPoint = nullptr;
+    engine::Transform* _spawnPoint = nullptr;  // where runs start: no car spawns close to it
     Data::CarDataList* _carDataList = nullptr;
 
     void Spawn(const Data::CarSpawnData& data);

@@ -22,7 +22,7 @@
 #include "flow/JumpOutData.h"
 #include "player/Player.h"
 #include "progression/PlayerProfile.h"
-#include "road/SpawnPoint.h"
+#include "player/SpawnPoint.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/content/Template.h"
 #include "flow/Hub.h"
 #include "player/CameraControl.h"
-#include "road/SpawnPoint.h"
+#include "player/SpawnPoint.h"
 #include "support/GameOptions.h"
 #include "support/TestWorld.h"
 

@@ -26,7 +26,7 @@
 #include "road/RoadMarkup.h"
 #include "core/pooling/IGenericPoolElement.h"
 #include "road/SpawnBounds.h"
-#include "road/SpawnPoint.h"
+#include "player/SpawnPoint.h"
 #include "road/obstacle/ObstacleSpawnBounds.h"
 #include "support/TestWorld.h"
 #include "road/TrafficDriver.h"

@@ -25,7 +25,7 @@
 #include "road/Road.h"
 #include "road/RoadLane.h"
 #include "road/RoadMarkup.h"
-#include "road/SpawnPoint.h"
+#include "player/SpawnPoint.h"
 #include "support/TestWorld.h"
 #include "road/TrafficDriver.h"
 #include "support/CarObserverStandIn.h"

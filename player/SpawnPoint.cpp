@@ -1,4 +1,4 @@
-#include "road/SpawnPoint.h"
+#include "player/SpawnPoint.h"
 
 #include "core/pooling/PoolingExt.h"
 #include "cars/CarController.h"

@@ -9,7 +9,7 @@
 #include "core/pooling/GenericPooler.h"
 #include "cars/CarController.h"
 #include "player/Player.h"
-#include "road/SpawnPoint.h"
+#include "player/SpawnPoint.h"
 #include "support/TestWorld.h"
 #include "road/LaneHolder.h"
 #include "road/TrafficDriver.h"
