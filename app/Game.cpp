@@ -16,7 +16,7 @@
 #include "player/CameraControl.h"
 #include "road/ChainCheck.h"
 #include "road/RandomRoadGenerator.h"
-#include "road/SpawnPoint.h"
+#include "player/SpawnPoint.h"
 #include "progression/PlayerProfile.h"
 
 namespace App {
