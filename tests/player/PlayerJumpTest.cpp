@@ -5,8 +5,14 @@
 
 #include <cmath>
 
+#include "core/pooling/PoolingExt.h"
+#include "engine/Engine.h"
+#include "engine/content/Template.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "player/PlayerTestWorld.h"
+#include "player/CarController.h"
+#include "player/Player.h"
+#include "support/PlayerTestWorld.h"
 
 namespace {
 
@@ -67,8 +73,8 @@ TEST_F(PlayerJumpTest, AJumpFreesTheCharacterFromItsCarAndReportsWhereItCameFrom
     EXPECT_EQ(p->GetTransform().LocalScale(), glm::vec3(1.0f));
     EXPECT_NEAR(std::fabs(glm::dot(p->GetTransform().Rotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-6);
     EXPECT_FALSE(p->Rigibody()->IsKinematic());
-    EXPECT_FLOAT_EQ(p->SlowMoTime(), 0.2f);
-    EXPECT_EQ(Player::PlayerSlowMoPos(), at);
+    EXPECT_FLOAT_EQ(p->SlowMotion().Allowance(), 0.2f);
+    EXPECT_EQ(p->SlowMotion().JumpPoint(), at);
     // The car it left no longer touches it.
     for (engine::Collider* c : car->_colliders)
         EXPECT_TRUE(w.engine().Physics().IsCollisionIgnored(*c, *p->_mainCollider));
@@ -130,7 +136,7 @@ TEST_F(PlayerJumpTest, TheCharacterNeverGoesBelowTheHeightFloor) {
     // Off the road's side, with nothing below it.
     Player* p = Pooling::PoolingExt::Pool<Player>(&w.PlayerTemplate(), glm::vec3(300, 0.9f, 0));
     w.Frames(30);
-    EXPECT_FLOAT_EQ(p->GetTransform().Position().y, Player::kMinHeight);
+    EXPECT_FLOAT_EQ(p->GetTransform().Position().y, PlayerControl::FallGuard::kMinHeight);
 }
 
 }  // namespace
