@@ -10,6 +10,7 @@
 #include "engine/content/Template.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "flow/Hub.h"
 #include "player/CarController.h"
 #include "player/Player.h"
 #include "support/PlayerTestWorld.h"
@@ -112,6 +113,43 @@ TEST_F(PlayerJumpTest, OnTheSpawnCarOnlyTheReleaseOfATouchJumpsElsewhereLettingG
             w.Frames(1);
             EXPECT_EQ(w.log.jumps.size(), 1u) << "the release itself jumps";
             EXPECT_FALSE(p->AttachedToCar);
+        }
+        p->Decommission(false);
+        car->Decommission(true);
+    }
+}
+
+// Every jump is decided in DoJump: a release, the per-frame check of a
+// released touch and a car's conduct come unforced, a crash forced.
+TEST_F(PlayerJumpTest, DoJumpDecidesFromTheTouchTheCharactersLifeAndWhetherACrashForcesIt) {
+    struct Case {
+        const char* name;
+        bool forced, touchHeld, died;
+        bool jumps;
+    } cases[] = {
+        {"let go", false, false, false, true},
+        {"still holding", false, true, false, false},
+        {"run over", false, false, true, false},
+        {"crash while holding", true, true, false, true},
+        {"crash after the run ended", true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.log.jumps.clear();
+        Cars::CarController* car = w.Car(1, 0, 15);
+        Player* p = w.Spawn(car);
+        p->SetTapHeld(c.touchHeld);
+        if (c.died) GM::Hub::PlayerHitGround.Fire();
+        ASSERT_EQ(p->HasDied(), c.died);
+
+        p->DoJump(c.forced);
+        EXPECT_EQ(w.log.jumps.size(), c.jumps ? 1u : 0u);
+        EXPECT_EQ(p->AttachedToCar, !c.jumps);
+        EXPECT_EQ(car->HasPlayer(), !c.jumps);
+        // A crash forgets the touch, so holding on needs a new one.
+        EXPECT_EQ(p->TapHeld(), c.touchHeld && !c.forced);
+        if (c.jumps) {
+            EXPECT_EQ(w.log.jumps[0].ForcedPushAway, c.forced);
         }
         p->Decommission(false);
         car->Decommission(true);
