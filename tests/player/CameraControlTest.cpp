@@ -7,7 +7,7 @@
 
 #include "app/Game.h"
 #include "core/update/UpdateSystem.h"
-#include "debug/CameraDebugOptions.h"
+#include "core/debug/CameraDebugOptions.h"
 #include "engine/content/Template.h"
 #include "flow/Hub.h"
 #include "player/CameraControl.h"

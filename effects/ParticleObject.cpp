@@ -1,4 +1,4 @@
-#include "audio_fx/ParticleObject.h"
+#include "effects/ParticleObject.h"
 
 #include <algorithm>
 
