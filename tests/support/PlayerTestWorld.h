@@ -14,7 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "core/signals/Signal.h"
-#include "player/JumpOutData.h"
+#include "flow/JumpOutData.h"
 
 namespace engine {
 class BoxCollider;
