@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "PhysicsTestSupport.h"
@@ -55,27 +52,6 @@ TEST(PhysicsSteadyStateTest, StepsMovesAndQueriesAllocateNothingOnceWarm) {
     }
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(traffic.cars[0]->IsGrounded());
-}
-
-// Not a test: prints the cost of a step with 200 cars. Run with
-// --gtest_also_run_disabled_tests --gtest_filter='*TwoHundred*' on a release build.
-TEST(PhysicsSteadyStateTest, DISABLED_TwoHundredCarsCostPerStep) {
-    Traffic traffic(200);
-    for (int i = 0; i < 60; ++i) traffic.Frame();
-    using Clock = std::chrono::steady_clock;
-    double moves = 0, steps = 0;
-    const int frames = 300;
-    for (int i = 0; i < frames; ++i) {
-        const auto a = Clock::now();
-        for (engine::CharacterMover* car : traffic.cars) car->Move(glm::vec3(0, -96.04f, 15) * 0.02f);
-        const auto b = Clock::now();
-        traffic.Physics().Step(0.02f);
-        const auto c = Clock::now();
-        moves += std::chrono::duration<double, std::milli>(b - a).count();
-        steps += std::chrono::duration<double, std::milli>(c - b).count();
-    }
-    std::printf("200 cars, %d colliders: moves %.3f ms, step %.3f ms per frame\n", traffic.Physics().ColliderCount(),
-                moves / frames, steps / frames);
 }
 
 }  // namespace
