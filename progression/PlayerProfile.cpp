@@ -18,6 +18,15 @@ engine::Routine FrameReset(bool& savedThisFrame) {
     }
 }
 
+// Room for every car id of the catalogue (8 cars today), so a steal during a
+// run adds its id to the unlocked lists without growing them.
+constexpr size_t kUnlockedCarRoom = 32;
+
+void KeepUnlockRoom(PlayerData& data) {
+    data.UnlockedCars.Items.reserve(kUnlockedCarRoom);
+    data.UnlockedCarsList.Items.reserve(kUnlockedCarRoom);
+}
+
 }  // namespace
 
 std::filesystem::path PlayerProfile::DirPath() {
@@ -74,6 +83,7 @@ void PlayerProfile::LoadData() {
     if (r.status == LoadResult::Status::Failed)
         engine::Log::Warning("PlayerProfile:: Failed to load player data (" + r.error + "). Using new instance");
     _data = r.status == LoadResult::Status::Loaded ? std::move(r.data) : PlayerData{};
+    KeepUnlockRoom(_data);
 }
 
 void PlayerProfile::SaveData() {

@@ -21,6 +21,7 @@ void WorldImpl::PrepareBody(Rigidbody& rb) {
     b->children.reserve(8);
     b->triggers.reserve(4);
     rb.entry_ = std::move(b);
+    KeepEntryRoom();
 }
 
 void WorldImpl::AddBody(Rigidbody& rb) {

@@ -29,6 +29,7 @@ void WorldImpl::PrepareCollider(Collider& c) {
         e.object = std::make_unique<btCollisionObject>();
         e.object->setUserPointer(static_cast<WorldObject*>(&e));
     }
+    KeepEntryRoom();
 }
 
 void WorldImpl::AddCollider(Collider& c) {

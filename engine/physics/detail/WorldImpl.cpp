@@ -1,7 +1,12 @@
 #include "engine/physics/detail/WorldImpl.h"
 
+#include <vector>
+
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletAllocator.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/EntryUtil.h"
 #include "engine/scene/SceneObject.h"
@@ -26,6 +31,30 @@ struct Solver : btSequentialImpulseConstraintSolver {
     }
 };
 
+// Room kept ready for what objects entering the world take from Bullet: a
+// broad-phase proxy each and about two tree nodes each (the broad phase
+// keeps a tree of n leaves, 2n - 1 nodes, for each of its two sets); the
+// list of objects and the island builder's table, one entry each; and the
+// table of overlapping pairs. A level at the default traffic peaks at about
+// 160 objects in the world and 128 pairs' room in the table (x16 traffic:
+// about 1150 objects, 1024 pairs' room); four times the default's peak
+// costs some 250 KB, and only a far denser road goes to the heap past it.
+constexpr std::size_t kReservedObjects = 640;
+constexpr int kReservedPairs = 512;
+
+// The pair table grows (array and hash tables) as pairs are added; adding
+// and removing that many pairs of stand-in proxies leaves it at its size.
+void ReservePairs(btOverlappingPairCache& cache, btDispatcher* dispatcher, int pairs) {
+    std::vector<btBroadphaseProxy> proxies(static_cast<size_t>(pairs) + 1);
+    for (size_t i = 0; i < proxies.size(); ++i) {
+        proxies[i].m_uniqueId = static_cast<int>(i) + 1;
+        proxies[i].m_collisionFilterGroup = -1;
+        proxies[i].m_collisionFilterMask = -1;
+    }
+    for (size_t i = 1; i < proxies.size(); ++i) cache.addOverlappingPair(&proxies[0], &proxies[i]);
+    for (size_t i = 1; i < proxies.size(); ++i) cache.removeOverlappingPair(&proxies[0], &proxies[i], dispatcher);
+}
+
 }  // namespace
 
 ColliderEntry::~ColliderEntry() = default;
@@ -44,6 +73,10 @@ WorldImpl::WorldImpl() {
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
     world_->setGravity(ToBt(gravity_));
+    world_->getCollisionObjectArray().reserve(static_cast<int>(kReservedObjects));
+    world_->getSimulationIslandManager()->getUnionFind().allocate(static_cast<int>(kReservedObjects));
+    ReservePairs(*world_->getPairCache(), dispatcher_.get(), kReservedPairs);
+    KeepEntryRoom();
     // Static objects change only when synced, which updates their boxes itself.
     world_->setForceUpdateAllAabbs(false);
     filter_.impl = this;
@@ -202,6 +235,14 @@ void WorldImpl::Step(float seconds) {
     BuildEvents();
     prevPairs_.swap(curPairs_);
     Dispatch();
+}
+
+void WorldImpl::KeepEntryRoom() {
+    // Shapes and other Bullet blocks made as components are created can share
+    // these size classes, so the room is topped up after every new entry
+    // rather than set aside once; it costs two counter checks when it is there.
+    BulletAllocator::Reserve(sizeof(btDbvtProxy), 16, kReservedObjects);
+    BulletAllocator::Reserve(sizeof(btDbvtNode), 16, 2 * kReservedObjects);
 }
 
 void WorldImpl::SetGravity(const glm::vec3& g) {

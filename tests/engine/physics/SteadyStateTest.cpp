@@ -3,6 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "PhysicsTestSupport.h"
+#include "engine/physics/detail/BulletAllocator.h"
 #include "support/AllocationCounter.h"
 
 namespace PhysicsTests {
@@ -52,6 +53,37 @@ TEST(PhysicsSteadyStateTest, StepsMovesAndQueriesAllocateNothingOnceWarm) {
     }
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(traffic.cars[0]->IsGrounded());
+}
+
+TEST(PhysicsSteadyStateTest, AFreshWorldTakesInABusyLevelWithoutGoingToTheHeap) {
+    using engine::detail::BulletAllocator;
+    if (!BulletAllocator::Installed()) GTEST_SKIP() << "this build leaves Bullet on the plain heap";
+    // 200 triggers and 200 solid boxes along a road, and one long kinematic
+    // body through all the triggers: some 400 broad-phase entries and 200
+    // pairs, more than a level at the default traffic holds. Made inactive
+    // first (as pools make them), then entering the world at once.
+    PhysicsScene scene;
+    std::vector<engine::SceneObject*> objects;
+    for (int i = 0; i < 200; ++i) {
+        for (bool trigger : {true, false}) {
+            engine::SceneObject& o = scene.Object(trigger ? "Trigger" : "Solid", {trigger ? 0.0f : 5.0f, 0, i * 2.0f});
+            o.SetActive(false);
+            auto* box = o.AddComponent<engine::BoxCollider>();
+            box->SetIsTrigger(trigger);
+            objects.push_back(&o);
+        }
+    }
+    engine::SceneObject& beam = scene.Object("Beam", {0, 0, 200});
+    beam.SetActive(false);
+    beam.AddComponent<engine::BoxCollider>()->SetSize({1, 1, 400});
+    beam.AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    objects.push_back(&beam);
+
+    const size_t heapCalls = BulletAllocator::HeapCalls();
+    for (engine::SceneObject* o : objects) o->SetActive(true);
+    scene.Steps(2);
+    EXPECT_EQ(BulletAllocator::HeapCalls(), heapCalls);
+    EXPECT_EQ(scene.Physics().ColliderCount(), 401);
 }
 
 }  // namespace
