@@ -1,7 +1,7 @@
 #include "player/CameraControl.h"
 
 #include "core/update/UpdateSystem.h"
-#include "debug/CameraDebugOptions.h"
+#include "core/debug/CameraDebugOptions.h"
 #include "engine/Engine.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/TypeRegistry.h"

@@ -19,7 +19,7 @@
 #include "engine/scene/SceneObject.h"
 #include "flow/Hub.h"
 #include "player/CarController.h"
-#include "player/JumpOutData.h"
+#include "flow/JumpOutData.h"
 #include "progression/PlayerProfile.h"
 
 namespace PlayerControl {

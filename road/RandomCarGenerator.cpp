@@ -14,7 +14,7 @@
 #include "player/CarController.h"
 #include "player/CarData.h"
 #include "player/CarDataList.h"
-#include "player/CarSpawnData.h"
+#include "flow/CarSpawnData.h"
 #include "road/RoadData.h"
 #include "road/RoadMarkup.h"
 #include "road/SpawnBounds.h"
