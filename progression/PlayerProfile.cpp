@@ -105,6 +105,7 @@ bool PlayerProfile::RebuildUnlockedList(const std::vector<std::string>& catalogu
     for (const std::string& id : _data.UnlockedCars.Items)
         if (std::find(rebuilt.Items.begin(), rebuilt.Items.end(), id) == rebuilt.Items.end()) rebuilt.Add(id);
     _data.UnlockedCarsList = std::move(rebuilt);
+    KeepUnlockRoom(_data);
     return true;
 }
 
