@@ -104,7 +104,7 @@ bool RandomCarGenerator::TryToSpawn(SpawnData& data) {
         const float dx = candidate.x - sp.x, dz = candidate.z - sp.z;
         if (dx * dx + dz * dz <= _sqrMinDistToPlayer) return false;
     }
-    const int hits = engine::Engine::Current().Physics().OverlapSphere(
+    const int hits = GetEngine().Physics().OverlapSphere(
         candidate, _carSpreadDistance, m_OverlapBuffer.data(), static_cast<int>(m_OverlapBuffer.size()),
         Utility::Masks::CarPlusObstacle);
     if (hits > 0) return false;
