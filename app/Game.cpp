@@ -14,6 +14,7 @@
 #include "engine/platform/Application.h"
 #include "flow/Hub.h"
 #include "player/CameraControl.h"
+#include "player/TrafficCrashLog.h"
 #include "road/ChainCheck.h"
 #include "road/RandomRoadGenerator.h"
 #include "road/SpawnPoint.h"
@@ -66,6 +67,7 @@ Game::Game(const Options& options) : options_(options) {
     Profile::PlayerProfile::Init();  // before the first scene, as every part expects
     for (const auto& s : GM::Hub::All()) signalBaseline_[s.name] = s.fireCount();
     warningsBaseline_ = engine::Log::Count(engine::LogLevel::Warning);
+    trafficCrashesBaseline_ = Cars::TrafficCrashLog::Count();
     errorsBaseline_ = engine::Log::Count(engine::LogLevel::Error);
 }
 
@@ -144,6 +146,8 @@ nlohmann::json Game::Report() const {
                    {"present_ms", rs.totalPresentMilliseconds / frames},
                    {"visible_renderers_per_frame", static_cast<double>(rs.totalVisibleRenderers) / frames}};
     r["memory"] = {{"rss_mb", Health::ResidentMb()}, {"rss_peak_mb", Health::PeakResidentMb()}};
+    // Contacts between two cars nobody rides, over the whole process.
+    r["traffic_crashes"] = Cars::TrafficCrashLog::Count() - trafficCrashesBaseline_;
     r["lane_chains"] = LaneChainFault().empty() ? "valid" : LaneChainFault();
     r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning) - warningsBaseline_},
                 {"errors", engine::Log::Count(engine::LogLevel::Error) - errorsBaseline_}};

@@ -24,6 +24,7 @@
 #include "player/Player.h"
 #include "player/ShaderConst.h"
 #include "player/StealProgressBar.h"
+#include "player/TrafficCrashLog.h"
 #include "progression/PlayerProfile.h"
 #include "road/LaneHolder.h"
 #include "road/obstacle/GenericObstacle.h"
@@ -501,6 +502,7 @@ void CarController::PerformCrash(engine::Collider* col) {
     if (!col) return;
     if (Utility::ComponentLookup::GetPhysRef<CarController>(*col) == this) return;
     if (!_hasPlayer) {
+        TrafficCrashLog::Note(*this, *col, Clock().Time());
         DoCarCrash();
         return;
     }
