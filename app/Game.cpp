@@ -68,6 +68,7 @@ Game::Game(const Options& options) : options_(options) {
     for (const auto& s : GM::Hub::All()) signalBaseline_[s.name] = s.fireCount();
     warningsBaseline_ = engine::Log::Count(engine::LogLevel::Warning);
     trafficCrashesBaseline_ = Cars::TrafficCrashLog::Count();
+    leftCarCrashesBaseline_ = Cars::TrafficCrashLog::CountWithLeftCars();
     errorsBaseline_ = engine::Log::Count(engine::LogLevel::Error);
 }
 
@@ -148,6 +149,8 @@ nlohmann::json Game::Report() const {
     r["memory"] = {{"rss_mb", Health::ResidentMb()}, {"rss_peak_mb", Health::PeakResidentMb()}};
     // Contacts between two cars nobody rides, over the whole process.
     r["traffic_crashes"] = Cars::TrafficCrashLog::Count() - trafficCrashesBaseline_;
+    // Of those, the ones with a car the player rode and left standing.
+    r["traffic_crashes_left_cars"] = Cars::TrafficCrashLog::CountWithLeftCars() - leftCarCrashesBaseline_;
     r["lane_chains"] = LaneChainFault().empty() ? "valid" : LaneChainFault();
     r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning) - warningsBaseline_},
                 {"errors", engine::Log::Count(engine::LogLevel::Error) - errorsBaseline_}};

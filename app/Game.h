@@ -70,6 +70,7 @@ private:
     std::map<std::string, uint64_t> signalBaseline_;
     int warningsBaseline_ = 0;
     int64_t trafficCrashesBaseline_ = 0;
+    int64_t leftCarCrashesBaseline_ = 0;
     int errorsBaseline_ = 0;
 };
 

@@ -112,6 +112,18 @@ float VectorAngle(const glm::vec3& a, const glm::vec3& b) {
 
 engine::Clock& Clock() { return engine::Engine::Current().GetClock(); }
 
+// Below this forward speed (units per second along the road) a car keeps
+// its heading. A car that stops a little beside the x it steers for is left
+// with a move vector that is mostly sideways; turning toward it would swing
+// the stopped car across its lane, and its crash trigger into the next one.
+// The speed is taken along the road, not along the car's heading, so that a
+// car already turned does not count its sideways drift as going forward.
+constexpr float kMinSteeringForwardSpeed = 2.5f;
+
+// Whether a car turns toward the horizontal move vector `flat`: only while
+// it moves along the road fast enough.
+bool SteersTowardMove(const glm::vec3& flat) { return flat.z > kMinSteeringForwardSpeed; }
+
 }  // namespace
 
 const glm::quat& CarController::LeftAngle() {
@@ -196,6 +208,21 @@ void CarController::Init(Levels::RoadLane* lane) {
     UpdateSystem::StartLateUpdate(this);
     if (_crashTrigger) _crashTrigger->GetSceneObject().SetActive(true);
     m_ManeuveringDelay = engine::Random::Range(m_MinManeuveringRetryTime, 2.0f * m_MinManeuveringRetryTime);
+    ResetMotion();
+}
+
+// A car reused from its pool would otherwise carry the motion of its last
+// life (a lane change, the player's swerve, a turn) into the spot it is
+// spawned at, and drift into the next lane while its move vector settles.
+// It starts as a new car does: at rest, along its spawn heading, without roll.
+void CarController::ResetMotion() {
+    _rotation = GetTransform().Rotation();
+    _tiltRot = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    _tiltRotAngle = 0;
+    _prevX = Position().x;
+    _moveDirection = glm::vec3(0.0f);
+    _desiredDirection = glm::vec3(0.0f);
+    m_ManeuverLength = 0;
 }
 
 void CarController::Commission() {
@@ -382,7 +409,7 @@ void CarController::RotateTowards() {
     const float r = _carData ? (_hasPlayer ? _carData->PlayerSteeringSpeed() : _carData->SteeringSpeed()) : 5.0f;
     ComputeTilt();
     const glm::vec3 flat(_moveDirection.x, 0.0f, _moveDirection.z);
-    if (flat.x * flat.x + flat.z * flat.z > 0.0001f) {
+    if (flat.x * flat.x + flat.z * flat.z > 0.0001f && SteersTowardMove(flat)) {
         _rotation = RotateTowardsQ(_rotation, LookRotation(flat), r);
         GetTransform().SetRotation(_rotation * _tiltRot);
     }

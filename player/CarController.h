@@ -239,6 +239,7 @@ private:
     void UpdateStealBarFill();
     void StopStealRoutines();
     void ClearSkidTrails();
+    void ResetMotion();
     void SetActiveSafe(const engine::Ref<engine::SceneObject>& o, bool active);
 
     static inline glm::vec3 s_ObserverPosition{0.0f};

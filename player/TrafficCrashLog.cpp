@@ -33,10 +33,12 @@ void TrafficCrashLog::Note(const CarController& car, const engine::Collider& col
     s_Recent[s_Next] = {a, b, gameTime};
     s_Next = (s_Next + 1) % s_Recent.size();
     ++s_Count;
+    if (car.AttachedPlayerPreviously || other->AttachedPlayerPreviously) ++s_WithLeftCars;
 }
 
 void TrafficCrashLog::ResetForTests() {
     s_Count = 0;
+    s_WithLeftCars = 0;
     s_Recent.fill({});
     s_Next = 0;
 }

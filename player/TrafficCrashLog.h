@@ -21,10 +21,14 @@ public:
     static void Note(const CarController& car, const engine::Collider& col, double gameTime);
     // Contacts counted since the program started (or the last reset).
     static int64_t Count() { return s_Count; }
+    // Of those, the contacts with a car the player has ridden and left: it
+    // stands where the player jumped off, outside every lane chain.
+    static int64_t CountWithLeftCars() { return s_WithLeftCars; }
     static void ResetForTests();
 
 private:
     static inline int64_t s_Count = 0;
+    static inline int64_t s_WithLeftCars = 0;
 };
 
 }  // namespace Cars
