@@ -94,7 +94,7 @@ Game::~Game() {
 void Game::Load() {
     engine::LoadSceneFile(engine_->GetScene(), engine_->Assets(), engine_->Assets().FilePath(kGameScene));
     Utility::MaterialBlockLookup::Init(*engine_);  // after the first scene has loaded
-    runDriver_ = std::make_unique<RunDriver>(30, 60, options_.runs);
+    runDriver_ = std::make_unique<RunDriver>(engine_->GetClock(), 30, 60, options_.runs);
     runDriver_->SetDistanceMeasure([this] { return CameraDistance(); });
     if (options_.bot) bot_ = std::make_unique<Bot>(*engine_, options_.seed);
 }

@@ -23,8 +23,8 @@ nlohmann::json RunRecord::ToJson() const {
 // same runs, while resident memory differs from one process to the next.
 nlohmann::json RunRecord::HealthJson() const { return {{"pool_objects", poolObjects}, {"rss_mb", rssMb}}; }
 
-RunDriver::RunDriver(int menuFrames, int resultsFrames, int expectedRuns)
-    : menuFrames_(menuFrames), resultsFrames_(resultsFrames) {
+RunDriver::RunDriver(const engine::Clock& clock, int menuFrames, int resultsFrames, int expectedRuns)
+    : clock_(clock), menuFrames_(menuFrames), resultsFrames_(resultsFrames) {
     // Room for the runs asked for, so ending one does not allocate.
     runs_.reserve(static_cast<size_t>(expectedRuns > 0 ? expectedRuns : 64));
     subs_.push_back(Hub::PlayerJumped.Subscribe([this](PlayerControl::JumpOutData d) {
@@ -94,7 +94,7 @@ void RunDriver::HideMenu() {
     Hub::PrepareTutorial.Fire();
     current_ = RunRecord{};
     distanceTaken_ = false;
-    runStart_ = engine::Time().Time();
+    runStart_ = clock_.Time();
     state_ = State::Run;
     Hub::SpawnPlayer.Fire();
     // The spawn car's attachment is not a landing.
@@ -102,7 +102,7 @@ void RunDriver::HideMenu() {
 }
 
 void RunDriver::EndRun() {
-    current_.seconds = engine::Time().Time() - runStart_;
+    current_.seconds = clock_.Time() - runStart_;
     current_.poolObjects = Health::PoolObjects();
     current_.rssMb = Health::ResidentMb();
     runs_.push_back(current_);

@@ -7,6 +7,10 @@
 
 #include "core/signals/Signal.h"
 
+namespace engine {
+class Clock;
+}
+
 namespace App {
 
 // What one ended run did, for the report.
@@ -31,7 +35,7 @@ struct RunRecord {
 // GameOver it closes the results after a short pause and starts again.
 class RunDriver {
 public:
-    explicit RunDriver(int menuFrames = 30, int resultsFrames = 60, int expectedRuns = 0);
+    explicit RunDriver(const engine::Clock& clock, int menuFrames = 30, int resultsFrames = 60, int expectedRuns = 0);
     ~RunDriver();
 
     // Called once per frame before the frame runs.
@@ -52,6 +56,7 @@ private:
     void HideMenu();
     void EndRun();
 
+    const engine::Clock& clock_;
     State state_ = State::Start;
     int wait_ = 0;
     int menuFrames_, resultsFrames_;

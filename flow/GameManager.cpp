@@ -21,7 +21,7 @@ LR_REGISTER_TYPE(TypeRegistry::Component<GameManager>("GameManager")
 
 void GameManager::Awake() {
     GameOverDelay = _gameOverDelay;
-    auto& clock = engine::Time();
+    auto& clock = GetEngine().GetClock();
     clock.SetTargetFrameRate(std::clamp(_targetFrameRate, 30, 120));
     clock.SetVSyncCount(0);
     Hub::GameOver.Subscribe([this] { OnGameOver(); }).AddTo(*this);

@@ -20,6 +20,15 @@ engine::Routine FrameReset(bool& savedThisFrame) {
     }
 }
 
+// Room for every car id of the catalogue (8 cars today), so a steal during a
+// run adds its id to the unlocked lists without growing them.
+constexpr size_t kUnlockedCarRoom = 32;
+
+void KeepUnlockRoom(PlayerData& data) {
+    data.UnlockedCars.Items.reserve(kUnlockedCarRoom);
+    data.UnlockedCarsList.Items.reserve(kUnlockedCarRoom);
+}
+
 }  // namespace
 
 std::filesystem::path PlayerProfile::DirPath() {
@@ -96,6 +105,7 @@ bool PlayerProfile::RebuildUnlockedList(const std::vector<std::string>& catalogu
     for (const std::string& id : _data.UnlockedCars.Items)
         if (std::find(rebuilt.Items.begin(), rebuilt.Items.end(), id) == rebuilt.Items.end()) rebuilt.Add(id);
     _data.UnlockedCarsList = std::move(rebuilt);
+    KeepUnlockRoom(_data);
     return true;
 }
 
@@ -104,6 +114,7 @@ void PlayerProfile::LoadData() {
     if (r.status == LoadResult::Status::Failed)
         engine::Log::Warning("PlayerProfile:: Failed to load player data (" + r.error + "). Using new instance");
     _data = r.status == LoadResult::Status::Loaded ? std::move(r.data) : PlayerData{};
+    KeepUnlockRoom(_data);
 }
 
 void PlayerProfile::SaveData() {

@@ -61,12 +61,12 @@ void AlternatePrewarmer::Start() {
 }
 
 engine::Routine AlternatePrewarmer::Preload() {
-    const double started = engine::Time().RealtimeSinceStartup();
+    const double started = GetEngine().GetClock().RealtimeSinceStartup();
     m_PassedFrames = 0;
     for (;;) {
         if (m_SpawnAccounting.empty()) {
             engine::Log::Infof("Preload completed. Time spent: {0}s",
-                               std::abs(engine::Time().RealtimeSinceStartup() - started));
+                               std::abs(GetEngine().GetClock().RealtimeSinceStartup() - started));
             co_return;
         }
         if (!PoolingExt::ShouldPreloadOverTime) {

@@ -28,7 +28,7 @@ engine::Routine AutoPooler::ReturnEveryFewSeconds() {
     for (;;) {
         co_await engine::WaitForFixedStep{};
         if (!Utility::EngineExt::IsActive(this)) co_return;
-        _timer += engine::Time().FixedDeltaTime();
+        _timer += GetEngine().GetClock().FixedDeltaTime();
         if (_timer >= MoveBackToPoolEachX) {
             CheckAndReturn();
             _timer = 0;

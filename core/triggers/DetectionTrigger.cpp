@@ -64,7 +64,7 @@ void DetectionTrigger::ResetTriggers() {
 
 void DetectionTrigger::OnSystemFixedUpdate(float deltaTime) {
     if (!_isActive) return;
-    const float dt = _ignoreTimeScale ? engine::Time().DeltaTime() : deltaTime;
+    const float dt = _ignoreTimeScale ? GetEngine().GetClock().DeltaTime() : deltaTime;
     _detectionTimer += dt;
     if (_detectionTimer > DetectionDelay) {
         Sweep();
@@ -73,7 +73,7 @@ void DetectionTrigger::OnSystemFixedUpdate(float deltaTime) {
 }
 
 void DetectionTrigger::Sweep() {
-    engine::PhysicsWorld& physics = engine::Engine::Current().Physics();
+    engine::PhysicsWorld& physics = GetEngine().Physics();
     const int length = static_cast<int>(Collisions.size());
     _nextColliders.Clear();
     for (const DetectionPoint& p : SpherePoints) {

@@ -33,7 +33,7 @@ LR_REGISTER_TYPE(TypeRegistry::Component<DetectionTrigger2D>("DetectionTrigger2D
 
 void DetectionTrigger2D::Awake() {
     Collisions.assign(static_cast<size_t>(std::max(MaximumCollidersDetected, 0)), nullptr);
-    _contactFilter.useTriggers = engine::Engine::Current().Physics().World2D().QueriesHitTriggers();
+    _contactFilter.useTriggers = GetEngine().Physics().World2D().QueriesHitTriggers();
     _contactFilter.layerMask = HitMask;
     _contactFilter.minDepth = MinDepth;
     _contactFilter.maxDepth = MaxDepth;
@@ -52,7 +52,7 @@ void DetectionTrigger2D::OnSystemFixedUpdate(float deltaTime) {
 }
 
 void DetectionTrigger2D::Sweep() {
-    engine::PhysicsWorld2D& world = engine::Engine::Current().Physics().World2D();
+    engine::PhysicsWorld2D& world = GetEngine().Physics().World2D();
     const int length = static_cast<int>(Collisions.size());
     _nextColliders.Clear();
     for (const DetectionPoint2D& p : CirclePoints) {

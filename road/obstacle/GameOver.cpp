@@ -40,7 +40,7 @@ void GameOver::OnPlayerContact() {
     GM::Hub::PlayerHitGround.Fire();
     if (s_Watchers == 0) {
         ++s_Countdown;
-        s_GameOverAt = engine::Time().Time() + GM::GameManager::GameOverDelay;
+        s_GameOverAt = GetEngine().GetClock().Time() + GM::GameManager::GameOverDelay;
     }
     if (!m_CountingDown || m_Countdown != s_Countdown) {  // joins the countdown
         ++s_Watchers;
@@ -51,7 +51,7 @@ void GameOver::OnPlayerContact() {
     Profile::PlayerProfile::SetHold(false);
 }
 
-float GameOver::Delay() const { return static_cast<float>(s_GameOverAt - engine::Time().Time()); }
+float GameOver::Delay() const { return static_cast<float>(s_GameOverAt - GetEngine().GetClock().Time()); }
 
 void GameOver::OnSystemUpdate(float) {
     if (!m_CountingDown) return;  // stopped earlier in this tick (registration is buffered)
@@ -59,7 +59,7 @@ void GameOver::OnSystemUpdate(float) {
         StandDown();
         return;
     }
-    if (engine::Time().Time() < s_GameOverAt) return;
+    if (GetEngine().GetClock().Time() < s_GameOverAt) return;
     StandDown();
     ++s_Countdown;  // the other watchers stand down at their next update
     s_Watchers = 0;

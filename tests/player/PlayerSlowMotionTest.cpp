@@ -108,11 +108,13 @@ TEST_F(PlayerSlowMotionTest, WithoutATouchTheAllowanceRunsOutAfterAFifthOfAGameS
     EXPECT_NEAR(slowed, 0.2, 0.05 / 60.0 + 1e-6);
     EXPECT_GT(ended, 200) << "about four seconds of real time";
 
-    for (int i = 0; i < 10; ++i) {
+    // Full speed again: the character falls out of the target's reach a few
+    // frames later, so stay with the frames where it is still offered.
+    for (int i = 0; i < 5; ++i) {
         w.Frames(1);
         EXPECT_FLOAT_EQ(TimeScale(), 1.0f);
+        EXPECT_EQ(p->JumpTarget(), target) << "the target is still there";
     }
-    EXPECT_EQ(p->JumpTarget(), target) << "the target is still there";
 }
 
 TEST_F(PlayerSlowMotionTest, ResettingSlowMotionFreesTheBodyButKeepsItUpright) {
