@@ -14,6 +14,7 @@
 #include "engine/platform/Application.h"
 #include "flow/Hub.h"
 #include "player/CameraControl.h"
+#include "cars/TrafficCrashLog.h"
 #include "road/ChainCheck.h"
 #include "road/RandomRoadGenerator.h"
 #include "player/SpawnPoint.h"
@@ -69,6 +70,8 @@ Game::Game(const Options& options) : options_(options) {
     engine::Application::SetPersistentDataPath(options_.dataDir);
     Profile::PlayerProfile::Init();  // before the first scene, as every part expects
     for (const auto& s : GM::Hub::All()) signalBaseline_[s.name] = s.fireCount();
+    trafficCrashesBaseline_ = Cars::TrafficCrashLog::Count();
+    leftCarCrashesBaseline_ = Cars::TrafficCrashLog::CountWithLeftCars();
 }
 
 void Game::CountLogFromProcessStart() {
@@ -151,6 +154,10 @@ nlohmann::json Game::Report() const {
                    {"present_ms", rs.totalPresentMilliseconds / frames},
                    {"visible_renderers_per_frame", static_cast<double>(rs.totalVisibleRenderers) / frames}};
     r["memory"] = {{"rss_mb", Health::ResidentMb()}, {"rss_peak_mb", Health::PeakResidentMb()}};
+    // Contacts between two cars nobody rides, over the whole process.
+    r["traffic_crashes"] = Cars::TrafficCrashLog::Count() - trafficCrashesBaseline_;
+    // Of those, the ones with a car the player rode and left standing.
+    r["traffic_crashes_left_cars"] = Cars::TrafficCrashLog::CountWithLeftCars() - leftCarCrashesBaseline_;
     r["lane_chains"] = LaneChainFault().empty() ? "valid" : LaneChainFault();
     r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning) - warningsBaseline_},
                 {"errors", engine::Log::Count(engine::LogLevel::Error) - errorsBaseline_}};

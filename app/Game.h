@@ -74,6 +74,8 @@ private:
     long long frames_ = 0;
     std::map<std::string, uint64_t> signalBaseline_;
     int warningsBaseline_ = 0;
+    int64_t trafficCrashesBaseline_ = 0;
+    int64_t leftCarCrashesBaseline_ = 0;
     int errorsBaseline_ = 0;
 };
 

@@ -196,6 +196,8 @@ int main(int argc, char** argv) {
             {"warmup_frames", base.warmupFrames},
             {"warmup_runs_played", base.warmupRuns},
             {"runs_ended", base.runsEnded},
+            {"traffic_crashes", base.trafficCrashes},
+            {"measured_seconds", Round(base.seconds, 0.01)},
             {"errors", base.errors},
             {"warnings", base.warnings},
             {"cars_mean", Round(Mean(base.cars), 0.1)},

@@ -20,6 +20,7 @@
 #include "engine/physics/detail/WorldImpl.h"
 #include "engine/util/AllocationTally.h"
 #include "cars/CarController.h"
+#include "cars/TrafficCrashLog.h"
 #include "road/RandomCarGenerator.h"
 #include "road/RandomRoadGenerator.h"
 #include "road/RoadData.h"
@@ -142,6 +143,8 @@ PlayResult Play(const BenchOptions& options, int density, bool countAllocations,
             engine::AllocationTally::BeginCounting();
         }
         const long count0 = engine::AllocationTally::Count();
+        const int64_t crashes0 = Cars::TrafficCrashLog::Count();
+        const double seconds0 = game.GetEngine().GetClock().Time();
         const long long bytes0 = engine::AllocationTally::Bytes();
         for (size_t i = 0; i < n; ++i) {
             const uint64_t physicsSteps = physics.StepCount();
@@ -175,6 +178,8 @@ PlayResult Play(const BenchOptions& options, int density, bool countAllocations,
         }
 
         result.runsEnded = game.RunsEnded();
+        result.trafficCrashes = Cars::TrafficCrashLog::Count() - crashes0;
+        result.seconds = game.GetEngine().GetClock().Time() - seconds0;
         result.errors = engine::Log::Count(engine::LogLevel::Error) - errorsBefore;
         result.warnings = engine::Log::Count(engine::LogLevel::Warning) - warningsBefore;
         result.pools = Pooling::PoolingExt::StatsJson();

@@ -33,6 +33,8 @@ struct PlayResult {
     int runsEnded = 0;
     int errors = 0;
     int warnings = 0;
+    long long trafficCrashes = 0;  // contacts between two cars nobody rides, in the measured frames
+    double seconds = 0;            // game time of the measured frames
     nlohmann::json pools;
     // The Bullet-only baseline of the same frames (when asked for).
     std::vector<double> baselineMs;

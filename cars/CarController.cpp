@@ -142,6 +142,7 @@ void CarController::Init() {
     UpdateSystem::StartLateUpdate(this);
     if (_crashTrigger) _crashTrigger->GetSceneObject().SetActive(true);
     if (m_Driver) m_Driver->OnCarInit();
+    m_Motion->Reset();
 }
 
 void CarController::Commission() {

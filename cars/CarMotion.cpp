@@ -47,6 +47,18 @@ float VectorAngle(const glm::vec3& a, const glm::vec3& b) {
     return glm::degrees(std::acos(c));
 }
 
+// Below this forward speed (units per second along the road) a car keeps
+// its heading. A car that stops a little beside the x it steers for is left
+// with a move vector that is mostly sideways; turning toward it would swing
+// the stopped car across its lane, and its crash trigger into the next one.
+// The speed is taken along the road, not along the car's heading, so that a
+// car already turned does not count its sideways drift as going forward.
+constexpr float kMinSteeringForwardSpeed = 2.5f;
+
+// Whether a car turns toward the horizontal move vector `flat`: only while
+// it moves along the road fast enough.
+bool SteersTowardMove(const glm::vec3& flat) { return flat.z > kMinSteeringForwardSpeed; }
+
 }  // namespace
 
 const glm::quat& CarMotion::LeftAngle() {
@@ -60,6 +72,19 @@ const glm::quat& CarMotion::RightAngle() {
 }
 
 void CarMotion::Awake() { m_Car = GetSceneObject().GetComponent<CarController>(); }
+
+// A car reused from its pool would otherwise carry the motion of its last
+// life (a lane change, the player's swerve, a turn) into the spot it is
+// spawned at, and drift into the next lane while its move vector settles.
+// It starts as a new car does: at rest, along its spawn heading, without roll.
+void CarMotion::Reset() {
+    m_Rotation = GetTransform().Rotation();
+    m_TiltRot = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    m_TiltAngle = 0;
+    m_PrevX = GetTransform().Position().x;
+    m_Move = glm::vec3(0.0f);
+    m_Desired = glm::vec3(0.0f);
+}
 
 void CarMotion::Move(float dt, float changeSpeed) {
     // 1. Toward the desired vector as whole 3-vectors by at most changeSpeed per step.
@@ -89,7 +114,7 @@ void CarMotion::RotateTowards() {
     const float r = data ? (ridden ? data->PlayerSteeringSpeed() : data->SteeringSpeed()) : 5.0f;
     ComputeTilt();
     const glm::vec3 flat(m_Move.x, 0.0f, m_Move.z);
-    if (flat.x * flat.x + flat.z * flat.z > 0.0001f) {
+    if (flat.x * flat.x + flat.z * flat.z > 0.0001f && SteersTowardMove(flat)) {
         m_Rotation = RotateTowardsQ(m_Rotation, LookRotation(flat), r);
         GetTransform().SetRotation(m_Rotation * m_TiltRot);
     }

@@ -31,6 +31,8 @@ public:
     float InstantSpeed() const { return m_InstantSpeed; }
     void SetInstantSpeed(float s) { m_InstantSpeed = s; }
 
+    // At rest along the car's present heading, without roll (a car put into service).
+    void Reset();
     // One step toward the desired vector, changing it by at most
     // changeSpeed (per step, not scaled by dt), then the move and the turn.
     void Move(float dt, float changeSpeed);

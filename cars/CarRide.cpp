@@ -14,6 +14,7 @@
 #include "cars/ICarObstacle.h"
 #include "cars/ICarRider.h"
 #include "cars/ITrafficDriver.h"
+#include "cars/TrafficCrashLog.h"
 #include "core/update/UpdateSystem.h"
 #include "core/util/ComponentLookup.h"
 #include "engine/Engine.h"
@@ -114,6 +115,7 @@ void CarRide::PerformCrash(engine::Collider* col) {
     if (!col) return;
     if (Utility::ComponentLookup::GetPhysRef<CarController>(*col) == m_Car) return;
     if (!m_Car->HasPlayer()) {
+        TrafficCrashLog::Note(*m_Car, *col, GetEngine().GetClock().Time());
         DoCarCrash();
         return;
     }

@@ -128,8 +128,17 @@ void LaneHolder::DoUnlink() {
     ReleaseLane(m_Lane);
 }
 
+// The object the car keeps its distance from: the next one on its lane or,
+// when its new lane is empty ahead in the middle of a lane change, the one
+// ahead of its old place. Without that fallback a car that pulls out into an
+// empty lane would take the road as free and speed up into the car it is
+// still behind until it has moved across.
+GenericLink* LaneHolder::Ahead() const {
+    return m_ActiveLink->m_NextLink ? m_ActiveLink->m_NextLink : m_OldLink->m_NextLink;
+}
+
 float LaneHolder::GetDistanceToNext() const {
-    ILinkable* next = Next();
+    GenericLink* next = Ahead();
     if (!next) return kInfinity;
     const glm::vec3 pos = m_CarPawn->Position();
     float d = glm::distance(pos, next->Position());
@@ -138,12 +147,12 @@ float LaneHolder::GetDistanceToNext() const {
 }
 
 float LaneHolder::GetNextSpeed() const {
-    ILinkable* next = Next();
+    GenericLink* next = Ahead();
     return next ? next->CurrentSpeed() : kInfinity;
 }
 
 float LaneHolder::GetNextMaxSpeed() const {
-    GenericLink* next = m_ActiveLink->m_NextLink;
+    GenericLink* next = Ahead();
     if (!next) return kInfinity;
     CarLink* car = next->AsCarLink();
     return car ? car->MaxSpeed() : 0.0f;

@@ -13,6 +13,7 @@ class CarController;
 namespace Levels {
 
 class CarLink;
+class GenericLink;
 class Road;
 class RoadLane;
 
@@ -34,6 +35,8 @@ public:
     RoadLane* Lane() const { return m_Lane; }
     float XPosition() const;
     ILinkable* Next() const;
+    // What the car keeps its distance from (see the queries below).
+    GenericLink* Ahead() const;
 
     void GrabLane(RoadLane* newLane, bool bForce);
     void GrabLeftLane();

@@ -43,6 +43,7 @@ void TrafficDriver::OnCarCommission() {
 void TrafficDriver::OnCarInit() {
     const float t = m_Car->m_MinManeuveringRetryTime;
     m_ManeuveringDelay = engine::Random::Range(t, 2.0f * t);
+    m_ManeuverLength = 0;  // a reused car starts no lane change of its last life
 }
 
 void TrafficDriver::OnCarDecommission(bool bForce) {

@@ -40,14 +40,14 @@ TRIGGER_LAYER = 12
 
 # id: (template name, width, height, length, conduct, AI tunables)
 CARS_TABLE = {
-    "sedan":     ("Sedan",     2.0, 1.40, 4.6, "Evasion",      dict(detect=14)),
-    "hatchback": ("Hatchback", 1.9, 1.50, 3.9, "Braking",      dict(detect=14)),
-    "taxi":      ("Taxi",      2.0, 1.50, 4.8, "Evasion",      dict(detect=14)),
-    "pickup":    ("Pickup",    2.2, 1.80, 5.4, "Braking",      dict(detect=15)),
-    "van":       ("Van",       2.2, 2.40, 5.2, "Acceleration", dict(detect=15)),
-    "coupe":     ("Coupe",     1.9, 1.15, 4.2, "Evasion",      dict(detect=16)),
-    "bus":       ("Bus",       2.6, 3.20, 11.0, "Acceleration", dict(detect=16, penalty=2, retry=0.5)),
-    "muscle":    ("Muscle",    2.0, 1.30, 4.9, "Braking",      dict(detect=16)),
+    "sedan":     ("Sedan",     2.0, 1.40, 4.6, "Evasion",      dict(detect=10)),
+    "hatchback": ("Hatchback", 1.9, 1.50, 3.9, "Braking",      dict(detect=10)),
+    "taxi":      ("Taxi",      2.0, 1.50, 4.8, "Evasion",      dict(detect=10)),
+    "pickup":    ("Pickup",    2.2, 1.80, 5.4, "Braking",      dict(detect=11)),
+    "van":       ("Van",       2.2, 2.40, 5.2, "Acceleration", dict(detect=11)),
+    "coupe":     ("Coupe",     1.9, 1.15, 4.2, "Evasion",      dict(detect=12)),
+    "bus":       ("Bus",       2.6, 3.20, 11.0, "Acceleration", dict(detect=12, penalty=2, retry=0.5)),
+    "muscle":    ("Muscle",    2.0, 1.30, 4.9, "Braking",      dict(detect=12)),
 }
 
 
@@ -131,10 +131,10 @@ def template(car_id, name, w, h, l, conduct, ai, steal_time):
         "_hookTrace": "#hookTrace",
         "_stealCarProgressBar": "#stealCarProgressBar",
         "_forwardDetectionDistance": ai.get("detect", 10),
-        "_forwardMinDistance": ai.get("minimum", 6),
+        "_forwardMinDistance": ai.get("minimum", 4),
         "_slowdownSpeed": ai.get("slowdown", 1),
         "_playerMoveDirectionChangeSpeed": 50,
-        "_aiMoveDirectionChangeSpeed": ai.get("change", 10),
+        "_aiMoveDirectionChangeSpeed": ai.get("change", 5),
         "_cornerSpeedPenalty": ai.get("penalty", 1),
         "m_MinManeuveringRetryTime": ai.get("retry", 0.25),
         "_slowdownFactor": 0.05,

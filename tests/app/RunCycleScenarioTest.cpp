@@ -135,6 +135,12 @@ TEST_F(RunCycleScenarioTest, AFallEndsTheRunAfterTheDelayFromTheFirstContactAndT
     const std::vector<std::string> start = {"HideMainMenu", "ConsumeNextInput", "SpawnPlayer", "PlayerSpawned"};
     EXPECT_EQ(NamesFrom(0, {"GenerateLevel"}), start);
 
+    // The camera's measure at the contact itself, as the report takes it
+    // (the camera moves on within the same frame).
+    double distanceAtHit = -1;
+    subs.push_back(Hub::PlayerHitGround.Subscribe([&] {
+        if (distanceAtHit < 0) distanceAtHit = game->CameraDistance();
+    }));
     const size_t hitAt = JumpAndFall();
     ASSERT_LT(hitAt, fired.size());
     const Fired hit = fired[hitAt];
@@ -142,7 +148,7 @@ TEST_F(RunCycleScenarioTest, AFallEndsTheRunAfterTheDelayFromTheFirstContactAndT
     ASSERT_EQ(jumps, 1) << "one jump off the spawn car, and no landing";
     EXPECT_EQ(Count("GameOver"), 0);
     EXPECT_TRUE(p->HasDied());
-    const double distanceAtHit = game->CameraDistance();
+    ASSERT_GE(distanceAtHit, 0);
 
     ASSERT_TRUE(FramesUntil([&] { return Count("GameOver") > 0; }, 300)) << Count("PlayerHitGround") << " contacts";
     const Fired* over = First("GameOver");

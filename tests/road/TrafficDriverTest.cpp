@@ -291,11 +291,6 @@ TEST_F(CarDrivingTest, SteeringTurnsByAtMostTheSteeringSpeedAndOnlyThePlayersCar
 }
 
 TEST_F(CarDrivingTest, AFastCarOvertakesASlowBusAndTrafficFlows) {
-    // Open: with the templates' change rate of 10 a step the sedan matches the
-    // bus's speed before its lane-change delay has run out, so it follows the
-    // bus instead of overtaking it (at the default 5 it overtakes but brakes
-    // too late in dense traffic).
-    GTEST_SKIP() << "the follower queues behind the bus at the content's change rate";
     const auto& lanes = road.BuildLanes(3);
     // The sedan brakes from 20 toward its crawl speed for longer than its
     // longest retry delay (0.5 s) before it matches the bus's 5.
