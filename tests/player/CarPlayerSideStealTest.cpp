@@ -3,6 +3,8 @@
 // tutorial's end at the first steal and the warning countdown after it.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <string>
 #include <vector>

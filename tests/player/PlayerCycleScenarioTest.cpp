@@ -6,6 +6,8 @@
 // frames between the steps are both checked.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <string>
 #include <vector>
