@@ -22,9 +22,10 @@ namespace GM {
 using SignalsFramework::Signal;
 
 // The list of every game-wide signal, in declaration order: X(name, payload),
-// payload void for a signal without a value. Hub.h declares the fields from it
-// and Hub.cpp defines them (once, for the whole program) and lists them for
-// reports, so a signal is named in exactly one place.
+// payload void for a signal without a value (a payload type with a comma needs
+// an alias first). Hub.h declares the fields from it and Hub.cpp defines them
+// (once, for the whole program) and lists them for reports, so a signal is
+// named in exactly one place.
 #define LR_HUB_SIGNALS(X) \
     X(GameOver, void) \
     X(PlayerSpawned, PlayerControl::Player*) \
