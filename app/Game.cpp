@@ -54,6 +54,10 @@ nlohmann::json ProfileJson(const Profile::PlayerData& d) {
 }  // namespace
 
 Game::Game(const Options& options) : options_(options) {
+    // The report counts what this game logs from its very start: the profile
+    // loads below, before any scene, and a damaged save warns right there.
+    warningsBaseline_ = engine::Log::Count(engine::LogLevel::Warning);
+    errorsBaseline_ = engine::Log::Count(engine::LogLevel::Error);
     if (options_.dataDir.empty()) {
         std::string tmpl = (std::filesystem::temp_directory_path() / "laneraider-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary data folder in " + tmpl);
@@ -67,8 +71,11 @@ Game::Game(const Options& options) : options_(options) {
     engine::Application::SetPersistentDataPath(options_.dataDir);
     Profile::PlayerProfile::Init();  // before the first scene, as every part expects
     for (const auto& s : GM::Hub::All()) signalBaseline_[s.name] = s.fireCount();
-    warningsBaseline_ = engine::Log::Count(engine::LogLevel::Warning);
-    errorsBaseline_ = engine::Log::Count(engine::LogLevel::Error);
+}
+
+void Game::CountLogFromProcessStart() {
+    warningsBaseline_ = 0;
+    errorsBaseline_ = 0;
 }
 
 Game::~Game() {

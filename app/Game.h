@@ -53,6 +53,11 @@ public:
     // Levels::ChainCheck); empty when every chain is valid.
     std::string LaneChainFault() const;
 
+    // The report's `log` counts the warnings and errors logged since this game
+    // was made; the program, which runs one game, counts from its own start
+    // instead (lines logged while the window opens included).
+    void CountLogFromProcessStart();
+
     // The run report: one JSON object with stable keys.
     nlohmann::json Report() const;
 

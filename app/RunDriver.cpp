@@ -9,7 +9,7 @@
 #include "core/update/UpdateSystem.h"
 #include "engine/Engine.h"
 #include "flow/Hub.h"
-#include "player/JumpOutData.h"
+#include "flow/JumpOutData.h"
 
 namespace App {
 

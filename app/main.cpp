@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
         if (const int code = OpenWindow(*options, windowed); code != 0) return code;
     try {
         App::Game game(*options);
+        game.CountLogFromProcessStart();
         game.Load();
         if (options->headless) {
             while (!g_stop && !game.Finished()) game.RunFrame();

@@ -17,6 +17,7 @@
 #include "bench/BenchOptions.h"
 #include "bench/BenchPlay.h"
 #include "bench/FrameStats.h"
+#include "bench/TrafficProbe.h"
 #include "engine/content/ContentError.h"
 
 #ifndef LR_DEFAULT_CONTENT
@@ -43,6 +44,34 @@ double Mean(const std::vector<int>& v) {
 
 double Round(double v, double unit = 1e-4) { return std::round(v / unit) * unit; }
 
+bool WriteReport(const nlohmann::json& report, const std::string& file) {
+    if (file.empty()) return true;
+    std::ofstream out(file);
+    out << report.dump(2) << "\n";
+    if (!out) {
+        std::cerr << "lr_bench: cannot write the report to '" << file << "'\n";
+        return false;
+    }
+    std::printf("  report written to %s\n", file.c_str());
+    return true;
+}
+
+int RunPhysicsProbe(const Bench::BenchOptions& options) {
+    const auto frames = static_cast<int>(std::min<long long>(options.frames, 1'000'000));
+    std::printf("Lane Raider physics probe: %d cars in the physics world alone, %d steps of 0.02 s\n",
+                options.physicsProbeCars, frames);
+    const Bench::TrafficProbeResult r = Bench::RunTrafficProbe(options.physicsProbeCars, frames);
+    std::printf("\n  %d cars, %d colliders: moves %.3f ms, step %.3f ms per frame\n", r.cars, r.colliders, r.moveMs,
+                r.stepMs);
+    nlohmann::json report;
+    report["physics_probe"] = {{"cars", r.cars},
+                               {"colliders", r.colliders},
+                               {"frames", r.frames},
+                               {"move_ms", Round(r.moveMs)},
+                               {"step_ms", Round(r.stepMs)}};
+    return WriteReport(report, options.reportFile) ? 0 : 2;
+}
+
 nlohmann::json StatsJson(const Bench::FrameStats& s) {
     return {{"median", Round(s.median)}, {"p99", Round(s.p99)}, {"max", Round(s.max)}};
 }
@@ -61,6 +90,7 @@ int main(int argc, char** argv) {
         std::cout << Bench::BenchUsageText();
         return 0;
     }
+    if (options.physicsProbeCars > 0) return RunPhysicsProbe(options);
     if (options.contentDir.empty()) options.contentDir = LR_DEFAULT_CONTENT;
 
     try {
@@ -81,9 +111,9 @@ int main(int argc, char** argv) {
         const double bytesPerFrame = static_cast<double>(base.allocatedBytes) / frames;
         // Hitches are judged against the frames of runs: the paused menus
         // and results between runs cost next to nothing and pull the median
-        // of all frames down. Slow motion shrinks the fixed step twentyfold,
-        // and the frame it starts in catches up the game time left over in
-        // many small steps: those frames are counted apart.
+        // of all frames down. Frames that ran more than one fixed step are
+        // counted apart: that is what a catch-up after a change of the fixed
+        // step (slow motion) looks like.
         std::vector<double> runMs;
         for (size_t i = 0; i < base.frameMs.size(); ++i)
             if (base.inRun[i]) runMs.push_back(base.frameMs[i]);
@@ -123,6 +153,7 @@ int main(int argc, char** argv) {
         report["warmup_runs"] = options.warmupRuns;
         report["perf"] = {
             {"frame_ms", StatsJson(frame)},
+            {"hitches", hitches},
             {"allocations_per_frame", Round(allocationsPerFrame)},
             {"bytes_per_frame", Round(bytesPerFrame)},
             {"rss_peak_mb", Round(rssPeak, 0.1)},
@@ -198,15 +229,7 @@ int main(int argc, char** argv) {
                         scalingDetails[k]["overlapping_pairs"].get<double>());
         if (base.errors > 0) std::printf("  errors logged: %d\n", base.errors);
 
-        if (!options.reportFile.empty()) {
-            std::ofstream out(options.reportFile);
-            out << report.dump(2) << "\n";
-            if (!out) {
-                std::cerr << "lr_bench: cannot write the report to '" << options.reportFile << "'\n";
-                return 2;
-            }
-            std::printf("  report written to %s\n", options.reportFile.c_str());
-        }
+        if (!WriteReport(report, options.reportFile)) return 2;
     } catch (const engine::ContentError& e) {
         std::cerr << "lr_bench: bad content: " << e.what() << "\n";
         return 2;

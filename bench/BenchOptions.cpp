@@ -12,6 +12,8 @@ std::string BenchUsageText() {
            "  --warmup-runs N    whole runs played before measuring (default 3)\n"
            "  --alloc-trace N    print the stacks of the first N allocations after the warm-up\n"
            "  --no-scaling       skip the x4 and x16 traffic plays\n"
+           "  --physics-probe N  instead of playing, time N cars in the physics world alone\n"
+           "                     (--frames steps; the report gets `physics_probe`)\n"
            "  --content DIR      folder of the content files\n"
            "  --help             show this text\n";
 }
@@ -33,6 +35,8 @@ std::optional<BenchOptions> ParseBenchOptions(int argc, const char* const* argv,
             ok = r.Number("a number of runs", o.warmupRuns, 0);
         } else if (r.Is("--alloc-trace")) {
             ok = r.Number("a number of allocations", o.allocationTraces, 0);
+        } else if (r.Is("--physics-probe")) {
+            ok = r.Number("a number of cars", o.physicsProbeCars, 1);
         } else if (r.Is("--no-scaling")) {
             o.scaling = false;
         } else if (r.Is("--report")) {

@@ -14,6 +14,7 @@ struct BenchOptions {
     long long frames = 6000;           // measured frames per density
     long allocationTraces = 0;         // stacks printed of the first counted allocations
     bool scaling = true;               // also play at ×4 and ×16 traffic
+    int physicsProbeCars = 0;          // >0: time the physics world alone with so many cars, no game
     bool help = false;
 };
 

@@ -6,9 +6,9 @@
 #include <glm/glm.hpp>
 
 #include "core/signals/Signal.h"
-#include "player/CarSpawnData.h"
-#include "player/JumpOutData.h"
-#include "ui/CellData.h"
+#include "flow/CarSpawnData.h"
+#include "flow/JumpOutData.h"
+#include "flow/CellData.h"
 
 namespace Data {
 class CarData;

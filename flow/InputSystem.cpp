@@ -15,7 +15,7 @@ LR_REGISTER_TYPE(engine::TypeRegistry::Component<InputSystem>("InputSystem").Fie
 void InputSystem::Awake() {
     if (!_joystick) throw engine::ContentError(LogPrefix() + "needs _joystick");
     Hub::ConsumeNextInput.Subscribe([this] { _consumeNextInput = true; }).AddTo(*this);
-    engine::Engine::Current().GetInput().SetMultiTouchEnabled(false);
+    GetEngine().GetInput().SetMultiTouchEnabled(false);
 }
 
 void InputSystem::Update() {
@@ -23,7 +23,7 @@ void InputSystem::Update() {
         _consumeNextInput = false;
         return;
     }
-    const engine::Input& in = engine::Engine::Current().GetInput();
+    const engine::Input& in = GetEngine().GetInput();
     _joystick->Refresh();
     Hub::JoystickInputs.Fire(_joystick->Direction());
     if (in.PointerHeld()) Hub::InputTapAndHold.Fire();

@@ -1,7 +1,7 @@
 #include "player/CameraControl.h"
 
 #include "core/update/UpdateSystem.h"
-#include "debug/CameraDebugOptions.h"
+#include "core/debug/CameraDebugOptions.h"
 #include "engine/Engine.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/TypeRegistry.h"
@@ -66,7 +66,7 @@ void CameraControl::OnSystemLateUpdate(float) {
     const glm::vec3 current = _transform->Position();
     const glm::vec3 d = target - current;
     const float distance = glm::length(d);
-    const float step = _cameraFollowSpeed * engine::Engine::Current().GetClock().DeltaTime();
+    const float step = _cameraFollowSpeed * GetEngine().GetClock().DeltaTime();
     if (distance <= step || distance == 0.0f) _transform->SetPosition(target);
     else _transform->SetPosition(current + d * (step / distance));
 }

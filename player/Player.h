@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <cstdint>
 
 #include <glm/glm.hpp>
@@ -7,8 +6,13 @@
 #include "core/pooling/GenericPoolElement.h"
 #include "core/update/Updatables.h"
 #include "engine/anim/Curve.h"
-#include "engine/routine/Routine.h"
 #include "engine/scene/Object.h"
+#include "player/CharacterSlowMotion.h"
+#include "player/FallGuard.h"
+#include "player/FlightVisuals.h"
+#include "player/GroundStop.h"
+#include "player/HookAttach.h"
+#include "player/JumpTargeting.h"
 
 namespace Cars {
 class CarController;
@@ -31,18 +35,15 @@ namespace PlayerControl {
 // hook at it and pulls the character onto it. A far target slows time down
 // until the player touches; touching the road ends the run.
 //
+// Player holds the tuning the content sets, the ride (car, attached, died)
+// and the touch, and decides the jump; its parts each do one job: the target
+// search, the hook and pull, slow motion, the fall guard, the settling after
+// the fall and the trail, rope and hook visuals.
+//
 // Per frame it runs from the engine's own callback (the driver keeps going
 // whatever the update loop does); per physics step from the update loop.
 class Player final : public Pooling::GenericPoolElement, public UpdateSys::IFixedUpdatable {
 public:
-    static constexpr int kBufferSize = 16;       // colliders one target search considers
-    static constexpr float kMinHeight = 0.8f;    // the character never goes below this height
-    static constexpr int kFloorStepsBeforeContact = 25;  // half a second of steps held up by the floor
-    static constexpr int kRestStepsBeforeContact = 150;  // three seconds at rest, free, above the road
-    static constexpr float kRestSpeed = 0.5f;           // slower than this counts as at rest
-    static constexpr float kFloorProbeHeight = 5.0f;
-    static constexpr float kSlowMotionLead = 15;  // a target this far ahead of the jump point slows time
-
     // ---- "Force" ----
     float _jumpPowerY = 0;           // upward impulse of a jump
     float _jumpPowerZ = 0;           // forward impulse of a jump, added to the car's speed
@@ -81,43 +82,33 @@ public:
 
     // ---- run-time state shared with the car, the tutorial and the spawn point ----
     bool AttachedToCar = false;
-    // Whether releasing the touch ends the ride on the next frame; false
-    // only on the spawn car, which the character leaves through InputUnTap.
+    // Whether a released touch is noticed by the per-frame check too; false
+    // only on the spawn car, which the character leaves through InputUnTap alone.
     bool HoldAttach = false;
     // True until the tutorial's last hint has been given.
     bool flag = true;
 
     Player();
 
-    // The character's published position: setting it feeds the cars'
-    // observer position and fires PlayerPositionChanged.
-    static const glm::vec3& CurrentPlayerPos() { return s_CurrentPlayerPos; }
-    static void SetCurrentPlayerPos(const glm::vec3& p);
-    // Where the character last jumped off a car; kept across runs.
-    static const glm::vec3& PlayerSlowMoPos() { return s_PlayerSlowMoPos; }
-    static void SetPlayerSlowMoPos(const glm::vec3& p) { s_PlayerSlowMoPos = p; }
-
-    // The highlighted target car. Setting it un-highlights the old one and
-    // highlights the new one; the same car, still highlighted, stays as it is.
+    // The highlighted target car.
     Cars::CarController* JumpTarget() const;
-    void SetJumpTarget(Cars::CarController* car);
     // The car the character is on.
     Cars::CarController* CarController() const;
-    void SetCarController(Cars::CarController* car);
     bool HasDied() const { return _hasDied; }
-    // Set true, it also drops the highlighted target.
-    void SetHasDied(bool died);
 
     float HorizontalInput() const { return _inputDir.x; }
     float SpeedCarWithPlayer() const { return _speedCarWithPlayer; }
-    const glm::vec3& CarCheckPos() const { return _carCheckPos; }
+    // The landing point of the last target search (the highlight's marker).
+    const glm::vec3& CarCheckPos() const { return _targeting.LandingPoint(); }
     engine::Rigidbody* Rigibody() const { return _rigibody; }
     bool TapHeld() const { return _tapHeld; }
-    // The car clears it when a crash throws the character off.
     void SetTapHeld(bool held) { _tapHeld = held; }
 
-    // Jumps off the current car (nothing unless attached); forced marks a
-    // jump caused by a crash.
+    // The one place a jump starts. Unforced, it is the touch let go: the
+    // release (InputUnTap, which a car's conduct fires too) and the per-frame
+    // check of a released touch both come here, and it jumps when the
+    // character is on a car, alive and not holding. Forced, it is a crash
+    // throwing the character off: it jumps whenever on a car, and the hold ends.
     void DoJump(bool forced);
     // Puts the character on the car at once.
     void ForceAttachTo(Cars::CarController* cc);
@@ -128,22 +119,16 @@ public:
     void Decommission(bool bForce) override;
     void OnSystemFixedUpdate(float deltaTime) override;
 
-    // ---- state for the highlight, the effects and tests ----
-    int Hits() const { return _hits; }
-    engine::Collider* const* Buffer() const { return _buffer.data(); }
-    bool IsAttaching() const;
-    float SlowMoTime() const { return _slowMoTime; }
+    // ---- the parts, for one another, the highlight, the effects and tests ----
+    const JumpTargeting& Targeting() const { return _targeting; }
+    const HookAttach& Hook() const { return _hookAttach; }
+    const CharacterSlowMotion& SlowMotion() const { return _slowMotion; }
+    const GroundStop& Stop() const { return _groundStop; }
+    const FlightVisuals& Visuals() const { return _visuals; }
+    // Hold hints given since the last fall.
     int HoldCounter() const { return _holdCounter; }
-    float HookTime() const { return _timerHookAnim; }
-    bool IsStopping() const { return _animRgbInterpolation; }
-    const glm::vec3& InitialStopVelocity() const { return _initialStopVelocity; }
+    // The car last jumped from.
     engine::Transform* JumpedFrom() const { return _jumpedFrom.Get(); }
-    bool TrailEnabled() const;
-    bool RopeEnabled() const;
-    bool HookShown() const;
-    // The rope's two points: the hand and the hook.
-    const glm::vec3& RopeStart() const { return m_RopePoints[0]; }
-    const glm::vec3& RopeEnd() const { return m_RopePoints[1]; }
 
 protected:
     void Awake() override;
@@ -152,56 +137,34 @@ protected:
     void Update() override;
 
 private:
-    // The per-frame driver's steps.
-    float HeightAboveGround() const;
     void GetTarget();
-    void UpdateSlowMotion();
     void PublishPosition();
-
-    engine::Routine AttachToJumpTarget();
-    void ReportFloorContact(const glm::vec3& p, int steps);
-    bool IsFree() const;
-    bool IsAtRest() const;
-    engine::Routine ParticleCloudVFX();
+    void Jump(bool forced);
+    void SetCarController(Cars::CarController* car);
+    // Set true, it also drops the highlighted target.
+    void SetHasDied(bool died);
+    void DropAttachment();
 
     void OnInputUnTap();
     void OnInputTapAndHold();
     void OnPlayerHitGround();
     void OnGameOverMarkDead();
     void OnGameOverReturn();
-    void OnSlowMotionReset();
-    void StopBody(float deltaTime);
 
-    void SetTrail(bool on);
-    void SetRope(bool on);
-    void SetHook(bool shown);
-    void DropAttachment();
+    JumpTargeting _targeting{*this};
+    HookAttach _hookAttach{*this};
+    CharacterSlowMotion _slowMotion{*this};
+    FallGuard _fallGuard{*this};
+    GroundStop _groundStop{*this};
+    FlightVisuals _visuals{*this};
 
-    static inline glm::vec3 s_CurrentPlayerPos{0.0f};
-    static inline glm::vec3 s_PlayerSlowMoPos{0.0f};
-
-    glm::vec3 _carCheckPos{0.0f};
-    engine::Ref<Cars::CarController> _jumpTarget;
-    bool _hasJumpTarget = false;
     engine::Ref<Cars::CarController> _carController;
     bool _hasCarController = false;
     bool _hasDied = false;
-    int _hits = 0;
-    std::array<engine::Collider*, kBufferSize> _buffer{};
-    engine::RoutineHandle _attachCoroutine;
     engine::Ref<engine::Transform> _jumpedFrom;
     bool _tapHeld = false;
     glm::vec2 _inputDir{0.0f};
-    float _timerHookAnim = 0;
-
-    float _slowMoTime = 0.2f;
     int _holdCounter = 0;
-    int _stepsOnFloor = 0;  // physics steps in a row a free character was held up by the height floor
-    glm::vec3 _initialStopVelocity{0.0f};
-    double _rgbInterpolationStart = 0;
-    bool _animRgbInterpolation = false;
-
-    glm::vec3 m_RopePoints[2] = {glm::vec3(0.0f), glm::vec3(0.0f)};
 };
 
 }  // namespace PlayerControl

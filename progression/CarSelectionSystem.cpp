@@ -18,6 +18,13 @@ LR_REGISTER_TYPE(engine::TypeRegistry::Component<CarSelectionSystem>("CarSelecti
 void CarSelectionSystem::Awake() {
     if (!_initialCar || !_allCarsList)
         throw engine::ContentError(LogPrefix() + "needs _initialCar and _allCarsList");
+    // The first moment the catalogue is known, before anything unlocks: an
+    // older record's unlock order is brought in line with its unlocked set.
+    std::vector<std::string> catalogueOrder;
+    catalogueOrder.reserve(_allCarsList->AllCars().size());
+    for (const Data::CarData* car : _allCarsList->AllCars())
+        if (car) catalogueOrder.push_back(car->Id());
+    PlayerProfile::RebuildUnlockedList(catalogueOrder);
     PlayerProfile::UnlockCar(_initialCar->Id());
     Hub::SelectCar.Subscribe([this](const std::string& id) { SelectCar(id); }).AddTo(*this);
     Hub::CurrentCarChanged.Subscribe([this](const std::string& id) { SetupCar(id); }).AddTo(*this);

@@ -1,5 +1,7 @@
 #include "progression/PlayerProfile.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
@@ -16,6 +18,15 @@ engine::Routine FrameReset(bool& savedThisFrame) {
         savedThisFrame = false;
         co_await engine::NextFrame{};
     }
+}
+
+// Room for every car id of the catalogue (8 cars today), so a steal during a
+// run adds its id to the unlocked lists without growing them.
+constexpr size_t kUnlockedCarRoom = 32;
+
+void KeepUnlockRoom(PlayerData& data) {
+    data.UnlockedCars.Items.reserve(kUnlockedCarRoom);
+    data.UnlockedCarsList.Items.reserve(kUnlockedCarRoom);
 }
 
 }  // namespace
@@ -65,8 +76,37 @@ void PlayerProfile::SetCurrentCar(const std::string& id) {
 
 void PlayerProfile::UnlockCar(const std::string& id) {
     _data.UnlockedCars.Add(id);
-    if (_data.UnlockedCarsList.Count() < _data.UnlockedCars.Count()) _data.UnlockedCarsList.Add(id);
+    // A list shorter than the set (an older record) must not take an id it already holds.
+    StringList& list = _data.UnlockedCarsList;
+    if (list.Count() < _data.UnlockedCars.Count() && std::find(list.Items.begin(), list.Items.end(), id) == list.Items.end())
+        list.Add(id);
     SetCurrentCar(id);
+}
+
+bool PlayerProfile::UnlockedListAgreesWithSet() {
+    // As long as the set, with every id of the set in it: then each id is there once.
+    const std::vector<std::string>& list = _data.UnlockedCarsList.Items;
+    if (list.size() != _data.UnlockedCars.Count()) return false;
+    for (const std::string& id : _data.UnlockedCars.Items)
+        if (std::find(list.begin(), list.end(), id) == list.end()) return false;
+    return true;
+}
+
+bool PlayerProfile::RebuildUnlockedList(const std::vector<std::string>& catalogueOrder) {
+    if (UnlockedListAgreesWithSet()) return false;
+    // Built afresh, so its counters are those of a list that got these ids one by one:
+    // the stored file reads back as exactly this record.
+    StringList rebuilt;
+    for (const std::string& id : catalogueOrder)
+        if (_data.UnlockedCars.Contains(id) &&
+            std::find(rebuilt.Items.begin(), rebuilt.Items.end(), id) == rebuilt.Items.end())
+            rebuilt.Add(id);
+    // Ids the catalogue no longer lists stay unlocked; they follow in the set's order.
+    for (const std::string& id : _data.UnlockedCars.Items)
+        if (std::find(rebuilt.Items.begin(), rebuilt.Items.end(), id) == rebuilt.Items.end()) rebuilt.Add(id);
+    _data.UnlockedCarsList = std::move(rebuilt);
+    KeepUnlockRoom(_data);
+    return true;
 }
 
 void PlayerProfile::LoadData() {
@@ -74,6 +114,7 @@ void PlayerProfile::LoadData() {
     if (r.status == LoadResult::Status::Failed)
         engine::Log::Warning("PlayerProfile:: Failed to load player data (" + r.error + "). Using new instance");
     _data = r.status == LoadResult::Status::Loaded ? std::move(r.data) : PlayerData{};
+    KeepUnlockRoom(_data);
 }
 
 void PlayerProfile::SaveData() {

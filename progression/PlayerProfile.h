@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "progression/PlayerData.h"
 
@@ -64,7 +65,13 @@ public:
 
     static bool IsCarUnlocked(const std::string& id) { return _data.UnlockedCars.Contains(id); }
     // Unlocks (appending to the unlock order when new) and makes it current.
+    // An id the unlock order already holds is never appended again.
     static void UnlockCar(const std::string& id);
+    // An older record may hold unlocked cars that its unlock order lacks, or
+    // the same id twice. When the order is not exactly the set's ids once
+    // each, it is rebuilt from the set in catalogue order (ids the catalogue
+    // does not know follow in the set's order). True when it was rebuilt.
+    static bool RebuildUnlockedList(const std::vector<std::string>& catalogueOrder);
 
     static void LoadData();
     static void SaveData();
@@ -74,6 +81,8 @@ public:
     static void ResetForTests();
 
 private:
+    static bool UnlockedListAgreesWithSet();
+
     static inline PlayerData _data;
     static inline bool _loadedPreviously = false;
     static inline bool _savedThisFrame = false;

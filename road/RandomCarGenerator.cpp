@@ -14,7 +14,7 @@
 #include "player/CarController.h"
 #include "player/CarData.h"
 #include "player/CarDataList.h"
-#include "player/CarSpawnData.h"
+#include "flow/CarSpawnData.h"
 #include "road/RoadData.h"
 #include "road/RoadMarkup.h"
 #include "road/SpawnBounds.h"
@@ -103,7 +103,7 @@ bool RandomCarGenerator::TryToSpawn(SpawnData& data) {
         const float dx = candidate.x - sp.x, dz = candidate.z - sp.z;
         if (dx * dx + dz * dz <= _sqrMinDistToPlayer) return false;
     }
-    const int hits = engine::Engine::Current().Physics().OverlapSphere(
+    const int hits = GetEngine().Physics().OverlapSphere(
         candidate, _carSpreadDistance, m_OverlapBuffer.data(), static_cast<int>(m_OverlapBuffer.size()),
         Utility::Masks::CarPlusObstacle);
     if (hits > 0) return false;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the low-poly models of the game (content/models/*.json): every
 catalogue car (a body and a cabin model per car, in its own colours), the
-character and its hook, the road surface and lane markings, the obstacles
+character and its hook, the road surface, its ground and lane markings, the obstacles
 and the landing-area marker.
 
     tools/make_model_content.py            # rewrite content/models
@@ -27,6 +27,7 @@ ROOT = Path(__file__).resolve().parent.parent
 MODELS = ROOT / "content" / "models"
 sys.path.insert(0, str(ROOT / "tools"))
 from make_car_content import CARS_TABLE, BODY_BOTTOM  # noqa: E402
+from make_road_content import GROUND_HALF_WIDTH, GROUND_LIP, LENGTH as SEGMENT_LENGTH  # noqa: E402
 
 ROOT_HEIGHT = 0.8                 # car roots ride at this height
 BODY_UNDERSIDE = ROOT_HEIGHT + BODY_BOTTOM  # 0.25 above the road
@@ -192,6 +193,18 @@ def road_surface():
     return model([part("box", (0, 0, 0), (1, 1, 1), "#ffffff", tint=True)])
 
 
+def road_ground():
+    # In the space of the segment's origin, tinted with the road's ground colour: a slab 0.1 thick
+    # with its top at the road's level along the segment, and a lip behind it 0.03 lower. Under the
+    # previous segment the lip lies below that segment's ground and is never seen; behind a level's
+    # first segment it carries the ground on where the camera looks back past the road's start.
+    width = 2 * GROUND_HALF_WIDTH
+    return model([
+        part("box", (0, -0.05, SEGMENT_LENGTH / 2), (width, 0.1, SEGMENT_LENGTH), "#ffffff", tint=True),
+        part("box", (0, -0.08, -GROUND_LIP / 2), (width, 0.1, GROUND_LIP), "#ffffff", tint=True),
+    ])
+
+
 def dashed_mark(dashes=20, fill=0.5):
     # Dashes along z over the mark's length (a 100 long segment: 5 long dashes every 5).
     step = 1.0 / dashes
@@ -337,6 +350,7 @@ def outputs():
     files[MODELS / "Character.json"] = dump(character())
     files[MODELS / "Hook.json"] = dump(hook())
     files[MODELS / "road" / "Surface.json"] = dump(road_surface())
+    files[MODELS / "road" / "Ground.json"] = dump(road_ground())
     files[MODELS / "road" / "DashedMark.json"] = dump(dashed_mark())
     files[MODELS / "road" / "Kerb.json"] = dump(kerb())
     files[MODELS / "road" / "RoadsideL.json"] = dump(roadside(-1, 11))

@@ -20,7 +20,16 @@ KERB = {"type": "MeshRenderer", "fields": {"model": "@models/road/Kerb"}}
 ROOT = os.path.join(os.path.dirname(__file__), "..", "content", "road")
 LANE_WIDTH = 4.0
 LENGTH = 100.0
-GROUND_MARGIN = 60.0  # ground beside the road, both sides together
+GROUND_MARGIN = 60.0  # ground contact beside the road, both sides together
+# The drawn ground (model road/Ground, written by tools/make_model_content.py)
+# reaches 220 to each side of the road's middle: past the fog's end (190 from
+# the camera, where the ground has turned sky colour) wherever the camera
+# follows the character, in a window of any shape. Its lip reaches 30 back
+# under the previous segment; behind a level's first segment it is the ground
+# the camera sees while it waits at the spawn point.
+GROUND_HALF_WIDTH = 220.0
+GROUND_LIP = 30.0
+GROUND = {"type": "MeshRenderer", "fields": {"model": "@models/road/Ground"}}
 # Beside the road contact lie wide side pieces, so that a character thrown
 # off sideways still lands (a fall that misses the ground never ends). They
 # are separate boxes: one huge box under the road makes every car's sweep
@@ -79,8 +88,7 @@ def segment(name, lanes, split_lanes, destructible, indestructible, counts):
     edges = [{"name": f"Edge{side}", "id": f"edge{side}", "position": [s * width / 2, 0.06, LENGTH / 2],
               "scale": [0.3, 0.02, LENGTH], "components": [SURFACE]}
              for side, s in (("L", -1), ("R", 1))]
-    ground = {"name": "Ground", "id": "ground", "position": [0, -0.05, LENGTH / 2],
-              "scale": [width + GROUND_MARGIN, 0.1, LENGTH], "components": [SURFACE]}
+    ground = {"name": "Ground", "id": "ground", "components": [GROUND]}
     places = []
     for k, (lane, z) in enumerate(destructible):
         places.append({"name": f"DestructiblePlace{k}", "id": f"dplace{k}", "position": [xs[lane], 0, z],

@@ -15,7 +15,7 @@ void PhysicsSimulator::OnEnable() { UpdateSys::UpdateSystem::StartFixedUpdate(th
 void PhysicsSimulator::OnDisable() { UpdateSys::UpdateSystem::StopFixedUpdate(this); }
 
 void PhysicsSimulator::OnSystemFixedUpdate(float deltaTime) {
-    engine::Engine& engine = engine::Engine::Current();
+    engine::Engine& engine = GetEngine();
     if (IgnoreTimeScale) deltaTime = engine.GetClock().FixedDeltaTime();
     _timer += deltaTime;
     const float step = engine.GetClock().FixedDeltaTime();

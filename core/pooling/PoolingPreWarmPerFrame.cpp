@@ -32,6 +32,9 @@ engine::Routine PoolingPreWarmPerFrame::Preload() {
                 _objectToPreload.erase(_objectToPreload.begin() + static_cast<std::ptrdiff_t>(i));
             co_await engine::NextFrame{};
         }
+        // A pass ends with one frame of its own before the next one starts, so
+        // an entry is visited at most every other frame even when it is alone.
+        co_await engine::NextFrame{};
     }
 }
 

@@ -13,7 +13,8 @@ namespace Pooling {
 // Fills the listed pools a few objects per frame, after _skipFirstFrames
 // frames: each pass walks the entries from last to first, one entry per
 // frame, and makes up to _objectsPerFrame of an entry's missing objects
-// (counting those in use). A pass starts only while
+// (counting those in use); after the pass it waits one more frame. A pass
+// starts only while
 // PoolingExt::ShouldPreloadOverTime is true; a pass that has begun finishes.
 class PoolingPreWarmPerFrame final : public engine::Component {
 public:

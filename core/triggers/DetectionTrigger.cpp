@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/triggers/SweepEvents.h"
 #include "core/update/UpdateSystem.h"
 #include "engine/Engine.h"
 #include "engine/content/TypeRegistry.h"
@@ -88,15 +89,7 @@ void DetectionTrigger::Sweep() {
                                          length, HitMask);
         for (int i = 0; i < n; ++i) _nextColliders.Insert(Collisions[static_cast<size_t>(i)]);
     }
-    for (size_t i = 0; i < _nextColliders.Size(); ++i) {
-        engine::Collider* c = _nextColliders.At(i);
-        if (!c) continue;
-        if (_previousColliders.Erase(c)) OnStay.Fire(c);
-        else OnEntry.Fire(c);
-    }
-    for (size_t i = 0; i < _previousColliders.Size(); ++i)
-        if (engine::Collider* c = _previousColliders.At(i)) OnExit.Fire(c);
-    _previousColliders.CopyFrom(_nextColliders);
+    SendSweepEvents(_nextColliders, _previousColliders, OnEntry, OnStay, OnExit);
 }
 
 }  // namespace Triggers

@@ -60,6 +60,7 @@ public:
 
     SignalsFramework::Signal<engine::Collider*> OnEntry{"OnEntry"};
     SignalsFramework::Signal<engine::Collider*> OnStay{"OnStay"};
+    // Fired with none for a collider destroyed since the previous sweep.
     SignalsFramework::Signal<engine::Collider*> OnExit{"OnExit"};
 
     void StartDetection();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/triggers/SweepEvents.h"
 #include "core/update/UpdateSystem.h"
 #include "engine/Engine.h"
 #include "engine/content/TypeRegistry.h"
@@ -71,15 +72,7 @@ void DetectionTrigger2D::Sweep() {
                                        p.DetectionAngle, _contactFilter, Collisions.data(), length);
         for (int i = 0; i < n; ++i) _nextColliders.Insert(Collisions[static_cast<size_t>(i)]);
     }
-    for (size_t i = 0; i < _nextColliders.Size(); ++i) {
-        engine::Collider2D* c = _nextColliders.At(i);
-        if (!c) continue;
-        if (_previousColliders.Erase(c)) OnStay2D.Fire(c);
-        else OnEntry2D.Fire(c);
-    }
-    for (size_t i = 0; i < _previousColliders.Size(); ++i)
-        if (engine::Collider2D* c = _previousColliders.At(i)) OnExit2D.Fire(c);
-    _previousColliders.CopyFrom(_nextColliders);
+    SendSweepEvents(_nextColliders, _previousColliders, OnEntry2D, OnStay2D, OnExit2D);
 }
 
 }  // namespace Triggers

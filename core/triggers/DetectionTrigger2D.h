@@ -55,6 +55,7 @@ public:
 
     SignalsFramework::Signal<engine::Collider2D*> OnEntry2D{"OnEntry2D"};
     SignalsFramework::Signal<engine::Collider2D*> OnStay2D{"OnStay2D"};
+    // Fired with none for a collider destroyed since the previous sweep.
     SignalsFramework::Signal<engine::Collider2D*> OnExit2D{"OnExit2D"};
 
     void Sweep();

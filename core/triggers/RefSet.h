@@ -32,6 +32,7 @@ public:
             }
         return false;
     }
+    void EraseAt(size_t i) { items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i)); }
     void Clear() { items_.clear(); }
     size_t Size() const { return items_.size(); }
     T* At(size_t i) const { return items_[i].ref.Get(); }  // none once destroyed

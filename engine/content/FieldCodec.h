@@ -12,6 +12,7 @@
 
 #include "engine/content/Asset.h"
 #include "engine/content/ReadContext.h"
+#include "engine/scene/EulerAngles.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -93,11 +94,12 @@ template <>
 struct FieldCodec<glm::vec4> {
     static void Read(const nlohmann::json& v, glm::vec4& out, ReadContext& ctx) { out = detail::ReadVector(v, 4, ctx); }
 };
-// Rotations are Euler angles in degrees: [x, y, z].
+// Rotations are Euler angles in degrees: [x, y, z], turned about Z, then X,
+// then Y (engine/scene/EulerAngles.h).
 template <>
 struct FieldCodec<glm::quat> {
     static void Read(const nlohmann::json& v, glm::quat& out, ReadContext& ctx) {
-        out = glm::quat(glm::radians(glm::vec3(detail::ReadVector(v, 3, ctx))));
+        out = EulerToQuat(glm::vec3(detail::ReadVector(v, 3, ctx)));
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include "engine/content/ContentError.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/scene/EulerAngles.h"
 
 namespace engine {
 
@@ -41,7 +42,7 @@ void Model::OnLoaded() {
         if (!ShapeFromName(p.shape, p.kind))
             throw ContentError(Path() + ": part " + std::to_string(i) + ": unknown shape '" + p.shape +
                                "' (box, cylinder, sphere, cone, disc, ring or wedge)");
-        const glm::quat rot(glm::radians(p.rotation));
+        const glm::quat rot = EulerToQuat(p.rotation);
         p.local = glm::translate(glm::mat4(1.0f), p.position) * glm::mat4_cast(rot) * glm::scale(glm::mat4(1.0f), p.size);
         p.material = Material{p.color, p.emission, p.tint};
         for (int c = 0; c < 8; ++c) {

@@ -6,7 +6,17 @@
 
 namespace engine {
 
-Scene::Scene() = default;
+Scene::Scene() {
+    // The engine's per-frame, fixed and late callback lists and the start
+    // queue gain an entry whenever a component with such a callback is
+    // enabled, and pooled objects are enabled during runs: room for a few
+    // hundred each keeps a run from growing a list.
+    constexpr size_t kCallbackRoom = 256;
+    updates_.items.reserve(kCallbackRoom);
+    fixedUpdates_.items.reserve(kCallbackRoom);
+    lateUpdates_.items.reserve(kCallbackRoom);
+    startQueue_.reserve(kCallbackRoom);
+}
 Scene::~Scene() { DestroyAll(); }
 
 SceneObject& Scene::CreateObject(std::string name, Transform* parent) {

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/scene/EulerAngles.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ void Transform::MarkDirty() {
 void Transform::SetLocalPosition(const glm::vec3& p) { localPosition_ = p; MarkDirty(); }
 void Transform::SetLocalRotation(const glm::quat& r) { localRotation_ = glm::normalize(r); MarkDirty(); }
 void Transform::SetLocalScale(const glm::vec3& s) { localScale_ = s; MarkDirty(); }
-void Transform::SetLocalEulerAngles(const glm::vec3& deg) { SetLocalRotation(glm::quat(glm::radians(deg))); }
+void Transform::SetLocalEulerAngles(const glm::vec3& deg) { SetLocalRotation(EulerToQuat(deg)); }
 
 const glm::mat4& Transform::LocalToWorld() const {
     if (dirty_) {
@@ -43,7 +44,7 @@ glm::quat Transform::Rotation() const {
 
 glm::vec3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
 
-glm::vec3 Transform::EulerAngles() const { return glm::degrees(glm::eulerAngles(Rotation())); }
+glm::vec3 Transform::EulerAngles() const { return QuatToEuler(Rotation()); }
 
 void Transform::SetPosition(const glm::vec3& p) {
     SetLocalPosition(parent_ ? glm::vec3(glm::inverse(parent_->LocalToWorld()) * glm::vec4(p, 1.0f)) : p);
@@ -53,7 +54,7 @@ void Transform::SetRotation(const glm::quat& r) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * r : r);
 }
 
-void Transform::SetEulerAngles(const glm::vec3& deg) { SetRotation(glm::quat(glm::radians(deg))); }
+void Transform::SetEulerAngles(const glm::vec3& deg) { SetRotation(EulerToQuat(deg)); }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
     SetPosition(p);

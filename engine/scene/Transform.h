@@ -19,12 +19,13 @@ public:
     void SetLocalPosition(const glm::vec3& p);
     void SetLocalRotation(const glm::quat& r);
     void SetLocalScale(const glm::vec3& s);
+    // Euler angles in degrees, turned about Z, then X, then Y (EulerAngles.h).
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
     glm::vec3 Position() const;
     glm::quat Rotation() const;
     glm::vec3 LossyScale() const;
-    glm::vec3 EulerAngles() const;  // degrees
+    glm::vec3 EulerAngles() const;  // degrees, in the order of EulerToQuat
     void SetPosition(const glm::vec3& p);
     void SetRotation(const glm::quat& r);
     void SetEulerAngles(const glm::vec3& degrees);

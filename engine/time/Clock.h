@@ -19,7 +19,11 @@ public:
     float TimeScale() const { return timeScale_; }
     void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     float FixedDeltaTime() const { return fixedDeltaTime_; }
-    void SetFixedDeltaTime(float d) { fixedDeltaTime_ = d < 1e-5f ? 1e-5f : d; }
+    // Changes the fixed step length (at least 1e-5 s). The game time not yet
+    // covered by a fixed step is rescaled by new length / old length, so the
+    // same fraction of a step carries over: shrinking the step twentyfold for
+    // slow motion must not run twenty catch-up steps in the next frame.
+    void SetFixedDeltaTime(float d);
     // The longest frame time taken into account (longer frames are clamped,
     // so a hitch does not run dozens of fixed steps).
     float MaximumDeltaTime() const { return maximumDeltaTime_; }

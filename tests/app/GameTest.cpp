@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/Game.h"
 #include "engine/log/Log.h"
@@ -53,6 +54,29 @@ TEST(Game, TheProfileIsSavedAtTheEndAndLoadedByTheNextRunWithoutAWarning) {
     second.RunFrames(10);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
     EXPECT_EQ(second.Report()["profile"]["UnlockedCarsList"], nlohmann::json({"sedan"}));
+    std::filesystem::remove_all(o.dataDir);
+}
+
+TEST(Game, TheReportCountsTheWarningOfADamagedSaveLoggedBeforeTheScene) {
+    App::Options o = HeadlessOptions();
+    o.dataDir = ::testing::TempDir() + "/laneraider-damaged-save";
+    std::filesystem::remove_all(o.dataDir);
+    std::filesystem::create_directories(o.dataDir + "/Data");
+    std::ofstream(o.dataDir + "/Data/PlayerData.dat", std::ios::binary) << "not a record stream";
+    {
+        App::Game game(o);  // the profile loads here, before the scene and with no capture listening
+        game.Load();
+        game.RunFrames(10);
+        EXPECT_EQ(game.Report()["log"]["warnings"], 1);
+        EXPECT_EQ(game.Report()["log"]["errors"], 0);
+        game.Quit();  // saves a sound record over the damaged one
+    }
+    engine::LogCapture log;
+    App::Game next(o);
+    next.Load();
+    next.RunFrames(10);
+    EXPECT_EQ(next.Report()["log"]["warnings"], 0) << "a game counts its own warnings, not an earlier one's";
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
     std::filesystem::remove_all(o.dataDir);
 }
 

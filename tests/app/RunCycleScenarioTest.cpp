@@ -21,7 +21,7 @@
 #include "flow/Hub.h"
 #include "player/CameraControl.h"
 #include "player/CarController.h"
-#include "player/JumpOutData.h"
+#include "flow/JumpOutData.h"
 #include "player/Player.h"
 #include "progression/PlayerProfile.h"
 #include "road/SpawnPoint.h"

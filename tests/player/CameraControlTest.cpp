@@ -9,8 +9,9 @@
 
 #include "app/Game.h"
 #include "core/update/UpdateSystem.h"
-#include "debug/CameraDebugOptions.h"
+#include "core/debug/CameraDebugOptions.h"
 #include "engine/content/Template.h"
+#include "engine/scene/EulerAngles.h"
 #include "flow/Hub.h"
 #include "player/CameraControl.h"
 #include "road/SpawnPoint.h"
@@ -110,7 +111,7 @@ TEST_F(CameraControlTest, TheDebugOptionsOffsetAndAnglesApplyFromTheNextFrame) {
     Spawned();
     PlayerAt({0, 1, 50});
     w.Frames(400);
-    const glm::quat shipped = glm::quat(glm::radians(glm::vec3(38.50001f, 344, 9)));
+    const glm::quat shipped = engine::EulerToQuat({38.50001f, 344, 9});
     EXPECT_NEAR(std::fabs(glm::dot(t->Rotation(), shipped)), 1.0f, 1e-6);
 
     CameraDebugOptions& o = CameraDebugOptions::Instance();
@@ -123,7 +124,7 @@ TEST_F(CameraControlTest, TheDebugOptionsOffsetAndAnglesApplyFromTheNextFrame) {
     const glm::vec3 toNew = glm::vec3(0, 0, 50) + cam->Offset() - before;
     EXPECT_NEAR(glm::dot(glm::normalize(t->Position() - before), glm::normalize(toNew)), 1.0f, 1e-5)
         << "heading for the new target at once";
-    EXPECT_NEAR(std::fabs(glm::dot(t->Rotation(), glm::quat(glm::radians(glm::vec3(38.50001f, 0, 9))))), 1.0f, 1e-6);
+    EXPECT_NEAR(std::fabs(glm::dot(t->Rotation(), engine::EulerToQuat({38.50001f, 0, 9}))), 1.0f, 1e-6);
     w.Frames(400);
     EXPECT_EQ(t->Position(), glm::vec3(5.5f, 25, 40));
 }

@@ -4,9 +4,14 @@
 // 6 s while it is below its limit. Whole rides on real cars.
 #include <gtest/gtest.h>
 
+#include "engine/Engine.h"
+#include "flow/Hub.h"
 #include "player/CarConductData.h"
+#include "player/CarController.h"
 #include "player/CarData.h"
-#include "player/PlayerTestWorld.h"
+#include "player/Player.h"
+#include "progression/PlayerProfile.h"
+#include "support/PlayerTestWorld.h"
 
 namespace {
 
@@ -80,7 +85,7 @@ TEST(CarConductTest, BrakingAfterTenSecondsSlowsTheCarThenThrowsTheCharacterOffA
     EXPECT_FALSE(Active(r.car->Skidmarks()));
     EXPECT_TRUE(r.car->IsCommissioned()) << "a used car does not go back to its pool";
     const glm::vec3 stoppedAt = r.car->Position();
-    r.w.road.Steps(10);
+    r.w.Steps(10);
     EXPECT_EQ(r.car->Position(), stoppedAt);
 }
 

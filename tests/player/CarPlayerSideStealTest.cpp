@@ -2,6 +2,7 @@
 // the unlock through the car selection, a release before the end, the
 // tutorial's end at the first steal and the warning countdown after it.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -9,10 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "engine/content/Template.h"
+#include "flow/Hub.h"
+#include "player/CarController.h"
 #include "player/CarData.h"
-#include "player/PlayerTestWorld.h"
+#include "player/Player.h"
 #include "player/StealProgressBar.h"
+#include "progression/PlayerProfile.h"
+#include "support/PlayerTestWorld.h"
 
 namespace {
 
@@ -32,7 +38,7 @@ engine::SceneObject* Child(const CarController* car, const std::string& name) {
 class CarPlayerSideStealTest : public ::testing::Test {
 protected:
     Tests::PlayerTestWorld w;
-    engine::SceneObject& listener = w.road.world.Scene().CreateObject("Listener");
+    engine::SceneObject& listener = w.Scene().CreateObject("Listener");
     std::vector<double> unlocks;  // game time of each CarUnlocked
 
     void SetUp() override {
@@ -41,7 +47,7 @@ protected:
         engine::Template selection(nlohmann::json::parse(R"({"name": "CarSelection", "components": [
             {"type": "CarSelectionSystem", "fields": {"_initialCar": "@cars/sedan", "_allCarsList": "@cars/CarDataList"}}]})"),
                                    "selection.json", w.engine().Assets());
-        selection.Instantiate(w.road.world.Scene());
+        selection.Instantiate(w.Scene());
         w.Frames(1);
         ASSERT_TRUE(Profile::PlayerProfile::IsCarUnlocked("sedan"));
         ASSERT_FALSE(Profile::PlayerProfile::IsCarUnlocked("taxi"));
@@ -185,7 +191,7 @@ TEST_F(CarPlayerSideStealTest, TheBarEmptiesOverItsFillDurationWhileTheCarIsUpda
     // A bar with no duration (a model stolen at once) reads as empty, not as a division by 0.
     CarController* quick = w.Car(1, taxi->Position().z - 30, 0, kTaxi);  // behind, within reach of the character
     quick->StealCarProgressBar()->SetFillDuration(0);
-    w.road.Steps(2);
+    w.Steps(2);
     EXPECT_FLOAT_EQ(quick->StealCarProgressBar()->FillCarImage().FillAmount(), 0);
     EXPECT_FLOAT_EQ(quick->StealCarProgressBar()->FillLineImage().FillAmount(), 0);
 }

@@ -8,12 +8,20 @@
 #include <vector>
 
 #include "core/pooling/PoolingExt.h"
+#include "engine/Engine.h"
+#include "engine/content/Template.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Renderer.h"
+#include "flow/Hub.h"
 #include "player/CarConductData.h"
+#include "player/CarController.h"
 #include "player/CarData.h"
-#include "player/PlayerTestWorld.h"
+#include "player/Player.h"
+#include "progression/PlayerProfile.h"
 #include "road/CarLink.h"
+#include "road/LaneHolder.h"
 #include "road/obstacle/GenericObstacle.h"
+#include "support/PlayerTestWorld.h"
 
 namespace {
 
@@ -40,7 +48,7 @@ struct Counts {
 class CarPlayerSideTest : public ::testing::Test {
 protected:
     Tests::PlayerTestWorld w;
-    engine::SceneObject& listener = w.road.world.Scene().CreateObject("Listener");
+    engine::SceneObject& listener = w.Scene().CreateObject("Listener");
 
     // The character on the car, holding the touch from the next frame on.
     Player* Ride(CarController* car) {
@@ -82,7 +90,7 @@ TEST_F(CarPlayerSideTest, AttachingTakesTheCarOutOfTrafficAndFiresItsSignalsBefo
     // The lane is ignored from now on: the car drives straight on, not toward the lane's x.
     car->GetTransform().SetPosition(car->Position() + glm::vec3(1.5f, 0, 0));
     const float x = car->Position().x;
-    w.road.Steps(20);
+    w.Steps(20);
     EXPECT_EQ(car->DesiredDirection(), glm::vec3(0, 0, 10 * p->SpeedCarWithPlayer()));
     EXPECT_NEAR(car->Position().x, x, 0.05f);
     EXPECT_GT(car->Position().z, 20 + 5);
@@ -136,11 +144,11 @@ TEST_F(CarPlayerSideTest, EachPhysicsStepSteersFromTheRidersJoystickAndClearsThe
     ASSERT_FLOAT_EQ(p->HorizontalInput(), -0.5f);
 
     Profile::PlayerProfile::SetHold(true);
-    w.road.Steps(1);
+    w.Steps(1);
     EXPECT_EQ(car->DesiredDirection(), glm::vec3(-0.5f * 10, 0, 10 * p->SpeedCarWithPlayer()));
     EXPECT_FALSE(Profile::PlayerProfile::Hold());
     const float x = car->Position().x;
-    w.road.Steps(30);
+    w.Steps(30);
     EXPECT_LT(car->Position().x, x - 1) << "the car goes left";
 }
 
@@ -210,7 +218,7 @@ TEST(CarPlayerSideTrafficTest, ATrafficCarTouchedByThePlayersCarReturnsToItsPool
         for (engine::Renderer* r : traffic->_highlightRenderers) r->SetIsVisible(visible);
         Player* p = world.Spawn(car);
         world.Press();
-        world.road.Steps(3);
+        world.Steps(3);
         ASSERT_TRUE(traffic->IsCommissioned()) << "contacts with its own colliders are ignored";
         const Counts before;
         std::vector<glm::vec3> explosions;
@@ -250,7 +258,7 @@ TEST_F(CarPlayerSideTest, ACarLeftBehindStandsStillIgnoresTheCharacterAndSurvive
         EXPECT_TRUE(w.engine().Physics().IsCollisionIgnored(*c, *p->_mainCollider));
 
     const glm::vec3 left = car->Position();
-    w.road.Steps(10);
+    w.Steps(10);
     EXPECT_EQ(car->Position(), left) << "no more physics updates";
 
     // Traffic from behind runs into it: the traffic car goes, the used car stays.

@@ -6,8 +6,15 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/pooling/PoolingExt.h"
+#include "core/util/ComponentLookup.h"
+#include "engine/content/Template.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "player/PlayerTestWorld.h"
+#include "player/CarController.h"
+#include "player/Player.h"
+#include "progression/PlayerProfile.h"
+#include "support/PlayerTestWorld.h"
 
 namespace {
 
@@ -72,14 +79,14 @@ TEST_F(PlayerAttachTest, OfTwoCarsAtTheSameDistanceTheOneTheQueryReportedFirstWi
     const glm::vec3 at = p->GetTransform().Position();
     float nearest = std::numeric_limits<float>::infinity();
     Cars::CarController* firstNearest = nullptr;
-    for (int i = 0; i < p->Hits(); ++i) {
-        const glm::vec3 d = p->Buffer()[i]->GetTransform().Position() - at;
+    for (int i = 0; i < p->Targeting().Hits(); ++i) {
+        const glm::vec3 d = p->Targeting().Buffer()[i]->GetTransform().Position() - at;
         if (glm::dot(d, d) < nearest) {
             nearest = glm::dot(d, d);
-            firstNearest = Utility::ComponentLookup::GetPhysRef<Cars::CarController>(*p->Buffer()[i]);
+            firstNearest = Utility::ComponentLookup::GetPhysRef<Cars::CarController>(*p->Targeting().Buffer()[i]);
         }
     }
-    ASSERT_EQ(p->Hits(), 4) << "a body and a mover per car";
+    ASSERT_EQ(p->Targeting().Hits(), 4) << "a body and a mover per car";
     ASSERT_NE(firstNearest, nullptr);
     EXPECT_EQ(p->JumpTarget(), firstNearest);
     EXPECT_TRUE(firstNearest->IsHighlighted());
@@ -94,12 +101,12 @@ TEST_F(PlayerAttachTest, UsedCarsAreNeverTargetsAndOnlyAnEmptyAreaClearsTheHoldH
     Profile::PlayerProfile::SetHold(true);
     p->FindAndAttachToCar();
     EXPECT_EQ(p->JumpTarget(), nullptr);
-    EXPECT_GT(p->Hits(), 0);
+    EXPECT_GT(p->Targeting().Hits(), 0);
     EXPECT_TRUE(Profile::PlayerProfile::Hold()) << "something was in range";
 
     p->GetTransform().SetPosition({0, 5, 200});
     p->FindAndAttachToCar();
-    EXPECT_EQ(p->Hits(), 0);
+    EXPECT_EQ(p->Targeting().Hits(), 0);
     EXPECT_FALSE(Profile::PlayerProfile::Hold());
 
     // A fresh car: the hint is given (three times until the next fall).
@@ -133,18 +140,18 @@ TEST_F(PlayerAttachTest, AHeldTouchHooksTheTargetAndTheCycleFiresInOrder) {
     w.log.order.clear();
     w.Press();
     w.Frames(1);
-    EXPECT_TRUE(p->IsAttaching());
-    EXPECT_TRUE(p->HookShown());
-    EXPECT_FLOAT_EQ(p->SlowMoTime(), 0);
+    EXPECT_TRUE(p->Hook().IsAttaching());
+    EXPECT_TRUE(p->Visuals().HookShown());
+    EXPECT_FLOAT_EQ(p->SlowMotion().Allowance(), 0);
     ASSERT_GT(w.FramesUntil([&] { return p->AttachedToCar; }, 60), 0);
 
     EXPECT_EQ(p->CarController(), target);
     EXPECT_TRUE(target->HasPlayer());
     EXPECT_TRUE(target->AttachedPlayerPreviously);
     EXPECT_TRUE(p->HoldAttach);
-    EXPECT_FALSE(p->IsAttaching());
-    EXPECT_FALSE(p->HookShown());
-    EXPECT_FALSE(p->RopeEnabled());
+    EXPECT_FALSE(p->Hook().IsAttaching());
+    EXPECT_FALSE(p->Visuals().HookShown());
+    EXPECT_FALSE(p->Visuals().RopeEnabled());
     EXPECT_EQ(p->GetTransform().Parent(), target->PlayerAttachmentPoint());
     const std::vector<std::string> cycle = {"HookShot", "AttachmentStarted", "PlayerPositionChanged",
                                             "AttachmentComplete", "SpawnHitACarParticle", "PlayerPositionChanged"};
@@ -155,7 +162,7 @@ TEST_F(PlayerAttachTest, AHeldTouchHooksTheTargetAndTheCycleFiresInOrder) {
     w.log.order.clear();
     w.Frames(1);
     EXPECT_EQ(p->JumpTarget(), nullptr);
-    EXPECT_FALSE(p->IsAttaching());
+    EXPECT_FALSE(p->Hook().IsAttaching());
     EXPECT_EQ(w.log.order, (std::vector<std::string>{"HookShot", "AttachmentStarted", "PlayerPositionChanged"}));
     w.log.order.clear();
     w.Frames(5);
@@ -169,11 +176,11 @@ TEST_F(PlayerAttachTest, ReleasingWhileTheHookFliesJumpsOnlyOnceTheCharacterHasL
     ASSERT_GT(w.FramesUntil([&] { return p->JumpTarget() == target; }, 10), 0);
     w.Press();
     w.Frames(1);
-    ASSERT_TRUE(p->IsAttaching());
+    ASSERT_TRUE(p->Hook().IsAttaching());
     w.Release();
     w.Frames(1);
     EXPECT_EQ(w.log.jumps.size(), 1u) << "the release in flight does not jump";
-    EXPECT_TRUE(p->IsAttaching()) << "the hook keeps pulling";
+    EXPECT_TRUE(p->Hook().IsAttaching()) << "the hook keeps pulling";
 
     ASSERT_GT(w.FramesUntil([&] { return p->AttachedToCar; }, 60), 0);
     EXPECT_EQ(w.log.jumps.size(), 1u);
@@ -192,12 +199,12 @@ TEST_F(PlayerAttachTest, ATargetReturnedToItsPoolDuringTheHookEndsItWithoutAttac
     p->_lerpTime = 0.5f;  // a long flight to interrupt
     w.Press();
     w.Frames(2);
-    ASSERT_TRUE(p->IsAttaching());
+    ASSERT_TRUE(p->Hook().IsAttaching());
     target->Decommission(true);
     w.Frames(1);
-    EXPECT_FALSE(p->IsAttaching());
+    EXPECT_FALSE(p->Hook().IsAttaching());
     EXPECT_FALSE(p->AttachedToCar);
-    EXPECT_FALSE(p->HookShown());
+    EXPECT_FALSE(p->Visuals().HookShown());
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "flow/Hub.h"
 #include "player/CarController.h"
 #include "player/CrashTrigger.h"
-#include "player/JumpOutData.h"
+#include "flow/JumpOutData.h"
 #include "player/Player.h"
 #include "progression/PlayerProfile.h"
 #include "road/obstacle/GenericObstacle.h"

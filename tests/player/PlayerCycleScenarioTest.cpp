@@ -5,6 +5,7 @@
 // logged with the frame it fired in, so the order within a frame and the
 // frames between the steps are both checked.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -12,9 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
+#include "engine/content/Template.h"
 #include "engine/input/ScriptedInput.h"
+#include "flow/Hub.h"
+#include "player/CarController.h"
 #include "player/CarData.h"
-#include "player/PlayerTestWorld.h"
+#include "player/Player.h"
+#include "progression/PlayerProfile.h"
+#include "support/PlayerTestWorld.h"
 
 namespace {
 
@@ -61,7 +68,7 @@ struct CycleLog {
 class PlayerCycleScenarioTest : public ::testing::Test {
 protected:
     Tests::PlayerTestWorld w;
-    engine::SceneObject& listener = w.road.world.Scene().CreateObject("Listener");
+    engine::SceneObject& listener = w.Scene().CreateObject("Listener");
     engine::ScriptedInput script;
     CycleLog log;
     CarController* spawnCar = nullptr;
@@ -73,7 +80,7 @@ protected:
         engine::Template selection(nlohmann::json::parse(R"({"name": "CarSelection", "components": [
             {"type": "CarSelectionSystem", "fields": {"_initialCar": "@cars/sedan", "_allCarsList": "@cars/CarDataList"}}]})"),
                                    "selection.json", w.engine().Assets());
-        selection.Instantiate(w.road.world.Scene());
+        selection.Instantiate(w.Scene());
         w.Frames(1);
         ASSERT_TRUE(Profile::PlayerProfile::IsCarUnlocked("sedan"));
         ASSERT_FALSE(Profile::PlayerProfile::IsCarUnlocked("taxi"));
@@ -140,7 +147,7 @@ protected:
         EXPECT_TRUE(StepUntil([&] { return p->JumpTarget() == taxi; }, 120)) << "the taxi was offered";
         const uint64_t highlighted = Frame();
         EXPECT_TRUE(taxi->IsHighlighted());
-        EXPECT_GT(taxi->Position().z, Player::PlayerSlowMoPos().z + 15);
+        EXPECT_GT(taxi->Position().z, p->SlowMotion().JumpPoint().z + 15);
         for (uint64_t f = jumpFrame + 1; f <= highlighted; ++f) {
             const std::vector<std::string> names = log.In(f);
             EXPECT_EQ(names.back(), "PlayerPositionChanged") << "frame " << f << ": the position comes last";
@@ -158,7 +165,7 @@ protected:
         EXPECT_EQ(log.In(touch, true),
                   (std::vector<std::string>{"InputTap", "HookShot", "AttachmentStarted", "SlowMotionReset",
                                             "PlayerPositionChanged"}));
-        EXPECT_TRUE(p->IsAttaching());
+        EXPECT_TRUE(p->Hook().IsAttaching());
         EXPECT_FLOAT_EQ(w.engine().GetClock().TimeScale(), 1.0f);
         for (uint64_t f = highlighted + 1; f < touch; ++f)
             EXPECT_EQ(log.In(f, true), (std::vector<std::string>{"SetSlowMotion", "PlayerPositionChanged"})) << "frame " << f;

@@ -4,13 +4,21 @@
 
 #include <vector>
 
+#include "core/pooling/PoolingExt.h"
 #include "core/update/UpdateSystem.h"
+#include "engine/Engine.h"
+#include "engine/content/Template.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "flow/GameManager.h"
-#include "player/PlayerTestWorld.h"
+#include "flow/Hub.h"
+#include "player/CarController.h"
+#include "player/Player.h"
+#include "progression/PlayerProfile.h"
 #include "road/obstacle/GameOver.h"
+#include "support/PlayerTestWorld.h"
 
 namespace {
 
@@ -43,19 +51,19 @@ TEST_F(PlayerFallTest, TouchingTheRoadEndsTheFlightAndBringsTheBodyToRest) {
     EXPECT_EQ(w.log.hitGround, 1) << "the ground's contact, not a test call";
     EXPECT_TRUE(p->HasDied());
     EXPECT_EQ(p->HoldCounter(), 0);
-    EXPECT_TRUE(p->IsStopping());
+    EXPECT_TRUE(p->Stop().IsStopping());
     EXPECT_DOUBLE_EQ(w.log.hitTime, w.engine().GetClock().FixedTime()) << "the hit of this frame's step";
-    EXPECT_GT(p->InitialStopVelocity().z, 15) << "still running forward at the car's speed and more";
+    EXPECT_GT(p->Stop().InitialStopVelocity().z, 15) << "still running forward at the car's speed and more";
     ASSERT_EQ(w.log.clouds.size(), 1u);
 
     // The body may bounce (each contact restarts the stop); it comes to rest
     // the stop's duration after its last contact.
-    ASSERT_GT(w.FramesUntil([&] { return !p->IsStopping(); }, 600, kFrame), 0);
+    ASSERT_GT(w.FramesUntil([&] { return !p->Stop().IsStopping(); }, 600, kFrame), 0);
     const double took = w.engine().GetClock().FixedTime() - w.log.hitTime;
     EXPECT_GE(took, p->_rigidbodyAnimStopDuration - 1e-6);
     EXPECT_LT(took, p->_rigidbodyAnimStopDuration + 0.02 + 1e-6);
     EXPECT_TRUE(p->Rigibody()->IsKinematic());
-    EXPECT_GE(p->GetTransform().Position().y, Player::kMinHeight);
+    EXPECT_GE(p->GetTransform().Position().y, PlayerControl::FallGuard::kMinHeight);
     w.Frames(60, kFrame);
     EXPECT_EQ(w.log.clouds.size(), 4u * static_cast<size_t>(w.log.hitGround)) << "four clouds per contact";
 }
@@ -92,7 +100,7 @@ TEST(PlayerStop, TheVelocityFallsInAStraightLineToRestOverTheStopDurationAndAPau
         p->Rigibody()->SetVelocity(v0);
         GM::Hub::PlayerHitGround.Fire();
         const double start = world.log.hitTime;
-        EXPECT_EQ(p->InitialStopVelocity(), v0);
+        EXPECT_EQ(p->Stop().InitialStopVelocity(), v0);
         auto& clock = world.engine().GetClock();
 
         world.FramesUntil([&] { return clock.FixedTime() - start >= 1.0; }, 200, kFrame);
@@ -107,7 +115,7 @@ TEST(PlayerStop, TheVelocityFallsInAStraightLineToRestOverTheStopDurationAndAPau
             EXPECT_EQ(p->Rigibody()->Velocity(), v) << "nothing moves while paused";
             UpdateSys::UpdateSystem::SetIsPaused(false);
         }
-        ASSERT_GT(world.FramesUntil([&] { return !p->IsStopping(); }, 200, kFrame), 0);
+        ASSERT_GT(world.FramesUntil([&] { return !p->Stop().IsStopping(); }, 200, kFrame), 0);
         const double took = clock.FixedTime() - start;
         EXPECT_GE(took, p->_rigidbodyAnimStopDuration - 1e-6);
         EXPECT_LT(took, p->_rigidbodyAnimStopDuration + 0.02 + 1e-6);
@@ -147,10 +155,10 @@ TEST_F(PlayerStopTest, ABounceRestartsTheStopAndRaisesASecondSetOfClouds) {
     p->Rigibody()->SetVelocity({0, 2, 7});
     GM::Hub::PlayerHitGround.Fire();  // the ground's next contact
     EXPECT_GT(w.log.hitTime, firstStart);
-    EXPECT_EQ(p->InitialStopVelocity(), glm::vec3(0, 2, 7));
+    EXPECT_EQ(p->Stop().InitialStopVelocity(), glm::vec3(0, 2, 7));
     w.Frames(60, kFrame);
     EXPECT_EQ(w.log.clouds.size(), 8u);
-    ASSERT_GT(w.FramesUntil([&] { return !p->IsStopping(); }, 200, kFrame), 0);
+    ASSERT_GT(w.FramesUntil([&] { return !p->Stop().IsStopping(); }, 200, kFrame), 0);
     EXPECT_GE(w.engine().GetClock().FixedTime() - w.log.hitTime, p->_rigidbodyAnimStopDuration - 1e-6);
 }
 
@@ -164,11 +172,11 @@ TEST_F(PlayerFallTest, ACharacterHeldUpByTheFloorWithNoContactReportedStillEndsT
     w.Press();
     w.Frames(1, kFrame);
     w.Release();
-    ASSERT_GT(w.FramesUntil([&] { return p->GetTransform().Position().y <= Player::kMinHeight + 1e-4f; }, 300, kFrame), 0);
+    ASSERT_GT(w.FramesUntil([&] { return p->GetTransform().Position().y <= PlayerControl::FallGuard::kMinHeight + 1e-4f; }, 300, kFrame), 0);
     EXPECT_EQ(w.log.hitGround, 0);
     const int frames = w.FramesUntil([&] { return w.log.hitGround > 0; }, 120, kFrame);
     ASSERT_GT(frames, 0) << "the ground below hears of the contact";
-    EXPECT_LE(frames, 2 * Player::kFloorStepsBeforeContact);
+    EXPECT_LE(frames, 2 * PlayerControl::FallGuard::kFloorStepsBeforeContact);
     EXPECT_TRUE(Obstacle::GameOver::RunEnding());
     EXPECT_GT(w.FramesUntil([&] { return w.log.gameOver > 0; }, 60, kFrame), 0) << "and the run ends";
     EXPECT_EQ(w.log.hitGround, 1) << "once: the countdown under way, the floor reports nothing more";
@@ -177,7 +185,7 @@ TEST_F(PlayerFallTest, ACharacterHeldUpByTheFloorWithNoContactReportedStillEndsT
 TEST_F(PlayerFallTest, ACharacterStrandedAtRestAboveTheRoadEndsItsRunAfterThreeSeconds) {
     GM::GameManager::GameOverDelay = 0.5f;
     // A roof it is not attached to: a plain box standing on the road.
-    auto& roof = w.road.world.Scene().CreateObject("Roof");
+    auto& roof = w.Scene().CreateObject("Roof");
     roof.GetTransform().SetPosition({0, 1.25f, 60});
     roof.AddComponent<engine::BoxCollider>()->SetSize({3, 2.5f, 6});
     p = Pooling::PoolingExt::Pool<Player>(&w.PlayerTemplate(), glm::vec3(0, 4.0f, 60));
@@ -217,7 +225,7 @@ TEST_F(PlayerFallTest, GameOverReturnsACommissionedCharacterToItsPoolAndOnlyMark
     Player* again = Pooling::PoolingExt::Pool<Player>(&w.PlayerTemplate(), glm::vec3(0, 2, 0));
     EXPECT_EQ(again, p);
     EXPECT_FALSE(again->HasDied());
-    EXPECT_FALSE(again->IsStopping());
+    EXPECT_FALSE(again->Stop().IsStopping());
 }
 
 TEST_F(PlayerFallTest, ACharacterTakenOffItsCarByThePoolNoLongerJumpsOnARelease) {

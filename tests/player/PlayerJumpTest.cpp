@@ -5,8 +5,15 @@
 
 #include <cmath>
 
+#include "core/pooling/PoolingExt.h"
+#include "engine/Engine.h"
+#include "engine/content/Template.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "player/PlayerTestWorld.h"
+#include "flow/Hub.h"
+#include "player/CarController.h"
+#include "player/Player.h"
+#include "support/PlayerTestWorld.h"
 
 namespace {
 
@@ -67,8 +74,8 @@ TEST_F(PlayerJumpTest, AJumpFreesTheCharacterFromItsCarAndReportsWhereItCameFrom
     EXPECT_EQ(p->GetTransform().LocalScale(), glm::vec3(1.0f));
     EXPECT_NEAR(std::fabs(glm::dot(p->GetTransform().Rotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-6);
     EXPECT_FALSE(p->Rigibody()->IsKinematic());
-    EXPECT_FLOAT_EQ(p->SlowMoTime(), 0.2f);
-    EXPECT_EQ(Player::PlayerSlowMoPos(), at);
+    EXPECT_FLOAT_EQ(p->SlowMotion().Allowance(), 0.2f);
+    EXPECT_EQ(p->SlowMotion().JumpPoint(), at);
     // The car it left no longer touches it.
     for (engine::Collider* c : car->_colliders)
         EXPECT_TRUE(w.engine().Physics().IsCollisionIgnored(*c, *p->_mainCollider));
@@ -112,6 +119,43 @@ TEST_F(PlayerJumpTest, OnTheSpawnCarOnlyTheReleaseOfATouchJumpsElsewhereLettingG
     }
 }
 
+// Every jump is decided in DoJump: a release, the per-frame check of a
+// released touch and a car's conduct come unforced, a crash forced.
+TEST_F(PlayerJumpTest, DoJumpDecidesFromTheTouchTheCharactersLifeAndWhetherACrashForcesIt) {
+    struct Case {
+        const char* name;
+        bool forced, touchHeld, died;
+        bool jumps;
+    } cases[] = {
+        {"let go", false, false, false, true},
+        {"still holding", false, true, false, false},
+        {"run over", false, false, true, false},
+        {"crash while holding", true, true, false, true},
+        {"crash after the run ended", true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.log.jumps.clear();
+        Cars::CarController* car = w.Car(1, 0, 15);
+        Player* p = w.Spawn(car);
+        p->SetTapHeld(c.touchHeld);
+        if (c.died) GM::Hub::PlayerHitGround.Fire();
+        ASSERT_EQ(p->HasDied(), c.died);
+
+        p->DoJump(c.forced);
+        EXPECT_EQ(w.log.jumps.size(), c.jumps ? 1u : 0u);
+        EXPECT_EQ(p->AttachedToCar, !c.jumps);
+        EXPECT_EQ(car->HasPlayer(), !c.jumps);
+        // A crash forgets the touch, so holding on needs a new one.
+        EXPECT_EQ(p->TapHeld(), c.touchHeld && !c.forced);
+        if (c.jumps) {
+            EXPECT_EQ(w.log.jumps[0].ForcedPushAway, c.forced);
+        }
+        p->Decommission(false);
+        car->Decommission(true);
+    }
+}
+
 TEST_F(PlayerJumpTest, InFlightEachPhysicsStepAddsTheSameExtraPullWhateverItsLength) {
     Player* p = Pooling::PoolingExt::Pool<Player>(&w.PlayerTemplate(), glm::vec3(0, 200, 0));
     ASSERT_FALSE(p->AttachedToCar);
@@ -130,7 +174,7 @@ TEST_F(PlayerJumpTest, TheCharacterNeverGoesBelowTheHeightFloor) {
     // Off the road's side, with nothing below it.
     Player* p = Pooling::PoolingExt::Pool<Player>(&w.PlayerTemplate(), glm::vec3(300, 0.9f, 0));
     w.Frames(30);
-    EXPECT_FLOAT_EQ(p->GetTransform().Position().y, Player::kMinHeight);
+    EXPECT_FLOAT_EQ(p->GetTransform().Position().y, PlayerControl::FallGuard::kMinHeight);
 }
 
 }  // namespace

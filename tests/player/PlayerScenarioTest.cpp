@@ -11,10 +11,14 @@
 #include "app/Game.h"
 #include "core/pooling/PoolingExt.h"
 #include "core/util/MaterialBlockLookup.h"
+#include "engine/Engine.h"
 #include "engine/physics/Rigidbody.h"
-#include "player/PlayerTestWorld.h"
+#include "flow/Hub.h"
+#include "player/CarController.h"
+#include "player/Player.h"
 #include "support/AllocationCounter.h"
 #include "support/GameOptions.h"
+#include "support/PlayerTestWorld.h"
 
 namespace {
 
@@ -122,7 +126,7 @@ TEST(PlayerScenario, RidingFlyingAndHookingAllocateNothingOnceWarm) {
         w.Frames(3);
         hooking = allocations.Count();
     }
-    ASSERT_TRUE(p->IsAttaching());
+    ASSERT_TRUE(p->Hook().IsAttaching());
     w.FramesUntil([&] { return p->AttachedToCar; }, 60);
     EXPECT_EQ(p->CarController(), second);
     EXPECT_EQ(riding, 0);

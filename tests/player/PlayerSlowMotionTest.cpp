@@ -2,8 +2,13 @@
 // touch and the spent allowance end it, and the character hanging in the air.
 #include <gtest/gtest.h>
 
+#include "engine/Engine.h"
 #include "engine/physics/Rigidbody.h"
-#include "player/PlayerTestWorld.h"
+#include "flow/Hub.h"
+#include "player/CarController.h"
+#include "player/Player.h"
+#include "progression/PlayerProfile.h"
+#include "support/PlayerTestWorld.h"
 
 namespace {
 
@@ -59,7 +64,7 @@ TEST(PlayerSlowMotion, OnlyATargetMoreThan15AheadOfTheJumpPointSlowsTimeDown) {
 
 TEST_F(PlayerSlowMotionTest, SlowedTheCharacterHangsAndATouchEndsItOnTheNextFrame) {
     JumpFromStandingCar();
-    const float jumpZ = Player::PlayerSlowMoPos().z;
+    const float jumpZ = p->SlowMotion().JumpPoint().z;
     Cars::CarController* target = w.Car(1, jumpZ + 24, 0);
     ASSERT_GT(w.FramesUntil([&] { return TimeScale() < 1; }, 40), 0);
     EXPECT_FLOAT_EQ(TimeScale(), 0.05f);
@@ -77,7 +82,7 @@ TEST_F(PlayerSlowMotionTest, SlowedTheCharacterHangsAndATouchEndsItOnTheNextFram
     w.Frames(1);
     EXPECT_FLOAT_EQ(TimeScale(), 1.0f);
     EXPECT_FALSE(Profile::PlayerProfile::SlowMotion());
-    EXPECT_TRUE(p->IsAttaching());
+    EXPECT_TRUE(p->Hook().IsAttaching());
     EXPECT_EQ(p->Rigibody()->Constraints(), engine::kFreezeRotationX | engine::kFreezeRotationZ);
 }
 
@@ -103,11 +108,13 @@ TEST_F(PlayerSlowMotionTest, WithoutATouchTheAllowanceRunsOutAfterAFifthOfAGameS
     EXPECT_NEAR(slowed, 0.2, 0.05 / 60.0 + 1e-6);
     EXPECT_GT(ended, 200) << "about four seconds of real time";
 
-    for (int i = 0; i < 10; ++i) {
+    // Full speed again: the character falls out of the target's reach a few
+    // frames later, so stay with the frames where it is still offered.
+    for (int i = 0; i < 5; ++i) {
         w.Frames(1);
         EXPECT_FLOAT_EQ(TimeScale(), 1.0f);
+        EXPECT_EQ(p->JumpTarget(), target) << "the target is still there";
     }
-    EXPECT_EQ(p->JumpTarget(), target) << "the target is still there";
 }
 
 TEST_F(PlayerSlowMotionTest, ResettingSlowMotionFreesTheBodyButKeepsItUpright) {

@@ -12,6 +12,7 @@
 #include "player/CarData.h"
 #include "player/CarDataList.h"
 #include "progression/CarSelectionSystem.h"
+#include "progression/PlayerDataFile.h"
 #include "progression/PlayerProfile.h"
 #include "support/TestWorld.h"
 
@@ -75,6 +76,41 @@ TEST_F(CarSelectionTest, SelectionUnknownIdsAndUnlockAll) {
     EXPECT_EQ(PlayerProfile::CurrentCar(), list->AllCars().back()->Id());
     EXPECT_EQ(spawnCars.back(), list->AllCars().back());
     EXPECT_TRUE(list->AllCars().back()->IsUnlocked());
+}
+
+// An older record knows its unlocked cars only as a set: the unlock order was never
+// stored. Every start must leave one entry per car, in catalogue order, and a file that
+// reads back as the record in memory.
+TEST(CarSelection, AnOlderRecordWithAnEmptyUnlockListIsRebuiltInCatalogueOrderAtEveryStart) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "car-selection-older-record";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "Data");
+    engine::Application::SetPersistentDataPath(dir.string());
+    Profile::PlayerData older;
+    older.UnlockedCars.Add("taxi");  // the set's own order is not the catalogue's
+    older.UnlockedCars.Add("sedan");
+    older.CurrentCar = "taxi";
+    ASSERT_TRUE(Profile::SaveToFile(PlayerProfile::FullPath(), older));
+
+    for (int start = 1; start <= 3; ++start) {
+        Tests::TestWorld world;
+        PlayerProfile::ResetForTests();
+        PlayerProfile::Init();
+        std::vector<std::string> expected;
+        for (const Data::CarData* c : world.engine.Assets().Load<Data::CarDataList>("cars/CarDataList").AllCars())
+            if (c->Id() == "sedan" || c->Id() == "taxi") expected.push_back(c->Id());
+        engine::LoadSceneFile(world.Scene(), world.engine.Assets(), world.engine.Assets().FilePath("scenes/game.scene"));
+        world.Frames(1);
+        EXPECT_EQ(PlayerProfile::UnlockedCarsList().Items, expected) << "start " << start;
+        EXPECT_EQ(PlayerProfile::TotalUnlockedCars(), 2);
+        EXPECT_EQ(PlayerProfile::CurrentCar(), "sedan");  // every start makes the initial car current
+        engine::Application::NotifyFocus(false);
+        const Profile::LoadResult stored = Profile::LoadFromFile(PlayerProfile::FullPath());
+        ASSERT_EQ(stored.status, Profile::LoadResult::Status::Loaded) << stored.error;
+        EXPECT_EQ(stored.data, PlayerProfile::Data()) << "start " << start;
+    }
+    PlayerProfile::ResetForTests();
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CarDataList, LaterCarWithTheSameIdWinsAndTheLookupIsBuiltOnce) {

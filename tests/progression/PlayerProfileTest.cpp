@@ -142,4 +142,42 @@ TEST_F(PlayerProfileTest, UnlockKeepsTheOrderAndAlwaysMakesTheCarCurrent) {
     EXPECT_EQ(changed, (std::vector<std::string>{"A", "B", "C", "A"}));
 }
 
+TEST_F(PlayerProfileTest, AnUnlockOrderThatDisagreesWithTheSetIsRebuiltInCatalogueOrder) {
+    using Ids = std::vector<std::string>;
+    const Ids catalogue{"A", "B", "C", "D"};
+    const struct {
+        const char* what;
+        Ids set, list, expected;
+        bool rebuilt;
+    } cases[] = {
+        {"agrees in another order: the unlock order stands", {"A", "C"}, {"C", "A"}, {"C", "A"}, false},
+        {"empty list", {"C", "A"}, {}, {"A", "C"}, true},
+        {"shorter list", {"A", "B", "C"}, {"B"}, {"A", "B", "C"}, true},
+        {"an id twice", {"A", "B"}, {"A", "A"}, {"A", "B"}, true},
+        {"an id the set lacks", {"A"}, {"A", "Z"}, {"A"}, true},
+        {"an id the catalogue lacks follows", {"Y", "B"}, {}, {"B", "Y"}, true},
+    };
+    for (const auto& c : cases) {
+        PlayerProfile::ResetForTests();
+        for (const std::string& id : c.set) PlayerProfile::UnlockedCars().Add(id);
+        for (const std::string& id : c.list) PlayerProfile::UnlockedCarsList().Add(id);
+        EXPECT_EQ(PlayerProfile::RebuildUnlockedList(catalogue), c.rebuilt) << c.what;
+        EXPECT_EQ(PlayerProfile::UnlockedCarsList().Items, c.expected) << c.what;
+        // What is stored reads back as the record in memory.
+        const Profile::PlayerData& d = PlayerProfile::Data();
+        EXPECT_EQ(Profile::Decode(Profile::Encode(d)), d) << c.what;
+    }
+}
+
+TEST_F(PlayerProfileTest, UnlockingNeverAppendsAnIdTheUnlockOrderHolds) {
+    PlayerProfile::Init();
+    for (const char* id : {"A", "B", "C"}) PlayerProfile::UnlockedCars().Add(id);
+    PlayerProfile::UnlockedCarsList().Add("A");  // an older record: the list lags behind the set
+    for (int start = 0; start < 3; ++start) PlayerProfile::UnlockCar("A");
+    EXPECT_EQ(PlayerProfile::UnlockedCarsList().Items, (std::vector<std::string>{"A"}));
+    PlayerProfile::UnlockCar("D");
+    EXPECT_EQ(PlayerProfile::UnlockedCarsList().Items, (std::vector<std::string>{"A", "D"}));
+    EXPECT_EQ(PlayerProfile::CurrentCar(), "D");
+}
+
 }  // namespace

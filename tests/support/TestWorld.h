@@ -8,7 +8,7 @@
 #include "core/util/Masks.h"
 #include "core/util/MaterialBlockLookup.h"
 #include "core/util/StringCache.h"
-#include "debug/CameraDebugOptions.h"
+#include "core/debug/CameraDebugOptions.h"
 #include "flow/Hub.h"
 #include "player/CarController.h"
 #include "progression/PlayerProfile.h"

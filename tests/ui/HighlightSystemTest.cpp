@@ -1,10 +1,14 @@
 #include "ui/HighlightSystem.h"
 
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
 
-#include "player/PlayerTestWorld.h"
+#include "engine/Engine.h"
+#include "engine/content/Template.h"
+#include "flow/Hub.h"
+#include "player/CarController.h"
+#include "player/Player.h"
+#include "support/PlayerTestWorld.h"
 
 namespace {
 
@@ -23,7 +27,7 @@ struct HighlightWorld : Tests::PlayerTestWorld {
             {"type": "HighlightSystem", "fields": {"_playerHighlightRoot": "#marker", "_playerVisualOffset": [0, 0.05, 0]}}],
             "children": [{"name": "PlayerHighlight", "id": "marker"}]})"),
                              "highlight.json", engine().Assets());
-        highlight = tpl.Instantiate(road.world.Scene()).GetComponent<HighlightSystem>();
+        highlight = tpl.Instantiate(Scene()).GetComponent<HighlightSystem>();
         marker = highlight->_playerHighlightRoot.Get();
     }
     // Jumps off the car the character rides; false when no jump came.
@@ -115,7 +119,7 @@ TEST(HighlightSystem, HookingATargetHidesItAndTheJumpOffThatCarShowsItAgain) {
     ASSERT_GT(w.FramesUntil([&] { return p->JumpTarget() == target; }, 60), 0);
     EXPECT_TRUE(w.marker->ActiveSelf());
     w.Press();
-    ASSERT_GT(w.FramesUntil([&] { return p->IsAttaching() || p->AttachedToCar; }, 30), 0);
+    ASSERT_GT(w.FramesUntil([&] { return p->Hook().IsAttaching() || p->AttachedToCar; }, 30), 0);
     EXPECT_FALSE(w.marker->ActiveSelf());
     ASSERT_GT(w.FramesUntil([&] { return p->AttachedToCar; }, 60), 0);
     w.Frames(20);

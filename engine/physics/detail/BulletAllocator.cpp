@@ -3,6 +3,7 @@
 #include <LinearMath/btAlignedAllocator.h>
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 
@@ -35,6 +36,28 @@ struct FreeBlock {
 std::mutex g_lock;
 std::array<FreeBlock*, kClasses> g_free{};
 std::size_t g_freeCount = 0;
+// Blocks on each class's free list.
+std::array<std::size_t, kClasses> g_classFree{};
+std::atomic<std::size_t> g_heapCalls{0};
+// The class of the latest request (Reserve's probe reads it back).
+thread_local std::size_t g_lastClass = 0;
+
+// Puts a chunk of fresh blocks of class cls on its free list (lock held).
+bool AddChunk(std::size_t cls) {
+    const std::size_t block = sizeof(Header) + (cls + 1) * kGranule;
+    g_heapCalls.fetch_add(1, std::memory_order_relaxed);
+    auto* chunk = static_cast<char*>(std::malloc(block * kChunkBlocks));
+    if (!chunk) return false;
+    for (std::size_t i = 0; i < kChunkBlocks; ++i) {
+        reinterpret_cast<Header*>(chunk + i * block)->sizeClass = cls;
+        auto* b = reinterpret_cast<FreeBlock*>(chunk + i * block + sizeof(Header));
+        b->next = g_free[cls];
+        g_free[cls] = b;
+    }
+    g_freeCount += kChunkBlocks;
+    g_classFree[cls] += kChunkBlocks;
+    return true;
+}
 
 void* BulletAlloc(std::size_t size) { return BulletAllocator::Allocate(size); }
 void BulletFree(void* p) { BulletAllocator::Free(p); }
@@ -48,37 +71,24 @@ const bool g_installed = [] {
 
 void* BulletAllocator::Allocate(std::size_t size) {
     const std::size_t cls = size == 0 ? 0 : (size - 1) / kGranule;
+    g_lastClass = cls;
     if (cls >= kClasses) {
+        g_heapCalls.fetch_add(1, std::memory_order_relaxed);
         auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + size));
         if (!h) return nullptr;
         h->sizeClass = kUnpooled;
         return h + 1;
     }
-    {
-        std::lock_guard<std::mutex> lock(g_lock);
-        if (FreeBlock* b = g_free[cls]) {
-            g_free[cls] = b->next;
-            --g_freeCount;
-            return b;
-        }
-    }
+    std::lock_guard<std::mutex> lock(g_lock);
     // An empty class takes a chunk of blocks from the heap at once: classes
     // fill up while the game loads and warms, and a new peak in use later
     // seldom needs the heap again.
-    const std::size_t block = sizeof(Header) + (cls + 1) * kGranule;
-    auto* chunk = static_cast<char*>(std::malloc(block * kChunkBlocks));
-    if (!chunk) return nullptr;
-    for (std::size_t i = 0; i < kChunkBlocks; ++i) reinterpret_cast<Header*>(chunk + i * block)->sizeClass = cls;
-    {
-        std::lock_guard<std::mutex> lock(g_lock);
-        for (std::size_t i = kChunkBlocks - 1; i > 0; --i) {
-            auto* b = reinterpret_cast<FreeBlock*>(chunk + i * block + sizeof(Header));
-            b->next = g_free[cls];
-            g_free[cls] = b;
-            ++g_freeCount;
-        }
-    }
-    return chunk + sizeof(Header);
+    if (!g_free[cls] && !AddChunk(cls)) return nullptr;
+    FreeBlock* b = g_free[cls];
+    g_free[cls] = b->next;
+    --g_freeCount;
+    --g_classFree[cls];
+    return b;
 }
 
 void BulletAllocator::Free(void* p) {
@@ -93,6 +103,23 @@ void BulletAllocator::Free(void* p) {
     b->next = g_free[h->sizeClass];
     g_free[h->sizeClass] = b;
     ++g_freeCount;
+    ++g_classFree[h->sizeClass];
+}
+
+void BulletAllocator::Reserve(std::size_t size, std::size_t alignment, std::size_t count) {
+    if (!g_installed || count == 0) return;
+    // One block taken the way Bullet takes it tells the class its requests
+    // (with their alignment padding) fall in.
+    void* probe = btAlignedAlloc(size, static_cast<int>(alignment));
+    const std::size_t cls = g_lastClass;
+    btAlignedFree(probe);
+    if (cls >= kClasses) return;
+    std::lock_guard<std::mutex> lock(g_lock);
+    std::size_t have = g_classFree[cls];
+    while (have < count) {
+        AddChunk(cls);
+        have += kChunkBlocks;
+    }
 }
 
 bool BulletAllocator::Installed() { return g_installed; }
@@ -101,5 +128,7 @@ std::size_t BulletAllocator::FreeBlocks() {
     std::lock_guard<std::mutex> lock(g_lock);
     return g_freeCount;
 }
+
+std::size_t BulletAllocator::HeapCalls() { return g_heapCalls.load(std::memory_order_relaxed); }
 
 }  // namespace engine::detail

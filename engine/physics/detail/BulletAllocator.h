@@ -17,10 +17,19 @@ namespace engine::detail {
 struct BulletAllocator {
     static void* Allocate(std::size_t size);
     static void Free(void* p);
+    // Makes sure at least `count` blocks of the size and alignment Bullet
+    // asks for (btAlignedAlloc(size, alignment)) are free in the pool, so
+    // that many can be taken later without going to the heap. Cheap when
+    // they already are; blocks given back are kept, so reserving again after
+    // a world has gone costs no memory.
+    static void Reserve(std::size_t size, std::size_t alignment, std::size_t count);
     // Whether Bullet's allocations come here in this build.
     static bool Installed();
     // Blocks the free lists hold now (for tests).
     static std::size_t FreeBlocks();
+    // Times the heap was asked for memory so far: chunks of small blocks and
+    // blocks too large to pool (for tests).
+    static std::size_t HeapCalls();
 };
 
 }  // namespace engine::detail

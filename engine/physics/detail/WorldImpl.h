@@ -185,6 +185,9 @@ private:
         bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
     };
 
+    // Keeps free blocks for the broad-phase entries of objects yet to enter
+    // the world, so entering during a run never goes to the heap.
+    void KeepEntryRoom();
     void MarkPending(ColliderEntry& e);
     void Attach(ColliderEntry& e);
     void Detach(ColliderEntry& e);

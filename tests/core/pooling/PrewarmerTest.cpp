@@ -55,18 +55,22 @@ TEST_F(PrewarmerTest, PoolingPreWarmerFillsEveryListedPoolInItsStartFrameAndWarn
     EXPECT_EQ(w.PoolOf(*w.pooler, cube).AvailableElements[0]->transform().LocalPosition(), glm::vec3(1, 2, 3));
 }
 
-TEST_F(PrewarmerTest, PerFrameWaitsItsFirstFramesThenMakesAFewObjectsPerFrame) {
+TEST_F(PrewarmerTest, PerFrameWaitsItsFirstFramesThenMakesAFewObjectsEveryOtherFrame) {
     engine::SceneObject& o = Make(R"({"name": "Prewarm", "components": [{"type": "PoolingPreWarmPerFrame", "fields": {
         "_objectsPerFrame": 2, "_skipFirstFrames": 3,
-        "_cookObjects": [{"Prefab": "@test/Cube", "NumberOfObjects": 5, "PoolType": "GenericPooler"}]}}]})");
+        "_cookObjects": [{"Prefab": "@test/Cube", "NumberOfObjects": 6, "PoolType": "GenericPooler"}]}}]})");
     auto* prewarmer = o.GetComponent<Pooling::PoolingPreWarmPerFrame>();
     std::vector<int> counts;
-    for (int frame = 0; frame < 8; ++frame) {
+    for (int frame = 0; frame < 9; ++frame) {
         w.Frames(1);
         counts.push_back(Generic(cube));
     }
-    EXPECT_EQ(counts, (std::vector<int>{0, 0, 0, 2, 4, 5, 5, 5}));
+    // A lone entry is visited every other frame: each pass ends with a frame of its own.
+    EXPECT_EQ(counts, (std::vector<int>{0, 0, 0, 2, 2, 4, 4, 6, 6}));
+    EXPECT_FALSE(prewarmer->Remaining().empty());  // a full pool still needs the visit that drops it
+    w.Frames(1);
     EXPECT_TRUE(prewarmer->Remaining().empty());
+    EXPECT_EQ(Generic(cube), 6);
 }
 
 TEST_F(PrewarmerTest, PerFrameWaitsWhilePreloadingOverTimeIsOff) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ using Triggers::DetectionTrigger;
 using Triggers::DetectionTrigger2D;
 using Triggers::DetectionType;
 using Triggers::DetectionType2D;
+
+// A collider destroyed since the previous sweep leaves with no payload.
+template <class C>
+std::string NameOf(const C* c) {
+    return c ? c->Name() : "(destroyed)";
+}
 
 class DetectionTriggerTest : public ::testing::Test {
 protected:
@@ -48,7 +55,7 @@ protected:
         t->DetectionDelay = delay;
         t->OnEntry.Subscribe([this](engine::Collider* c) { log.push_back("entry:" + c->Name()); });
         t->OnStay.Subscribe([this](engine::Collider* c) { log.push_back("stay:" + c->Name()); });
-        t->OnExit.Subscribe([this](engine::Collider* c) { log.push_back("exit:" + c->Name()); });
+        t->OnExit.Subscribe([this](engine::Collider* c) { log.push_back("exit:" + NameOf(c)); });
         o.SetActive(true);
         return *t;
     }
@@ -89,6 +96,47 @@ TEST_F(DetectionTriggerTest, EntriesAndStaysComeBeforeExitsAndLeavingBetweenSwee
     Sweep(t);
     EXPECT_EQ(log, (std::vector<std::string>{"stay:A", "stay:C"}));
     (void)a;
+}
+
+TEST_F(DetectionTriggerTest, EveryColliderGoneSinceThePreviousSweepExitsOnceDestroyedOrNot) {
+    DetectionTrigger& t = Trigger();
+    auto& a = Target("A", {0, 0, 0});
+    auto& b = Target("B", {10, 0, 0});
+    auto& c = Target("C", {0, 0.3f, 0});
+    Target("D", {10, 0.3f, 0});
+    Sweep(t);
+    log.clear();
+    world.Scene().DestroyImmediate(a.GetSceneObject());
+    world.Scene().Destroy(b.GetSceneObject());  // deferred: gone at the end of the frame
+    world.Frames(1);
+    c.GetTransform().SetPosition({50, 0, 0});
+    Sweep(t);
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0], "stay:D");
+    std::vector<std::string> exits(log.begin() + 1, log.end());  // in the sets' order; not the point here
+    std::sort(exits.begin(), exits.end());
+    EXPECT_EQ(exits, (std::vector<std::string>{"exit:(destroyed)", "exit:(destroyed)", "exit:C"}));
+    log.clear();
+    Sweep(t);
+    EXPECT_EQ(log, (std::vector<std::string>{"stay:D"}));
+}
+
+TEST_F(DetectionTriggerTest, AColliderDestroyedByAHandlerMidSweepGetsOneExitAndNoStay) {
+    DetectionTrigger& t = Trigger();
+    Target("A", {0, 0, 0});
+    auto& b = Target("B", {10, 0, 0});
+    Sweep(t);
+    log.clear();
+    // Sphere finds come first: A's stay handler destroys B before B's stay is sent.
+    auto sub = t.OnStay.Subscribe([&](engine::Collider* c) {
+        if (c->Name() == "A") world.Scene().DestroyImmediate(b.GetSceneObject());
+    });
+    Sweep(t);
+    EXPECT_EQ(log, (std::vector<std::string>{"stay:A", "exit:(destroyed)"}));
+    sub.Dispose();
+    log.clear();
+    Sweep(t);
+    EXPECT_EQ(log, (std::vector<std::string>{"stay:A"}));
 }
 
 TEST_F(DetectionTriggerTest, SweepsOnlyWhenTheTimerExceedsTheDelay) {
@@ -160,7 +208,7 @@ TEST_F(DetectionTriggerTest, TheTwoDimensionalTriggerSweepsOnEqualTimeAndKeepsIt
     t->DetectionDelay = 0.25f;
     t->OnEntry2D.Subscribe([this](engine::Collider2D* c) { log.push_back("entry:" + c->Name()); });
     t->OnStay2D.Subscribe([this](engine::Collider2D* c) { log.push_back("stay:" + c->Name()); });
-    t->OnExit2D.Subscribe([this](engine::Collider2D* c) { log.push_back("exit:" + c->Name()); });
+    t->OnExit2D.Subscribe([this](engine::Collider2D* c) { log.push_back("exit:" + NameOf(c)); });
     o.SetActive(true);
     engine::SceneObject& a = Object("A", {0.5f, 0, 3});
     a.SetLayer(5);
@@ -175,6 +223,17 @@ TEST_F(DetectionTriggerTest, TheTwoDimensionalTriggerSweepsOnEqualTimeAndKeepsIt
     a.GetTransform().SetPosition({5, 0, 3});
     t->OnSystemFixedUpdate(0.25f);
     EXPECT_EQ(log.back(), "exit:A");
+
+    engine::SceneObject& b = Object("B", {0, 0.5f, 3});
+    b.SetLayer(5);
+    b.AddComponent<engine::CircleCollider2D>()->SetRadius(0.2f);
+    t->OnSystemFixedUpdate(0.25f);
+    EXPECT_EQ(log.back(), "entry:B");
+    world.Scene().DestroyImmediate(b);
+    log.clear();
+    t->OnSystemFixedUpdate(0.25f);
+    t->OnSystemFixedUpdate(0.25f);
+    EXPECT_EQ(log, (std::vector<std::string>{"exit:(destroyed)"}));  // once, and without the object
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "PhysicsTestSupport.h"
+#include "engine/physics/detail/BulletAllocator.h"
 #include "support/AllocationCounter.h"
 
 namespace PhysicsTests {
@@ -57,25 +55,35 @@ TEST(PhysicsSteadyStateTest, StepsMovesAndQueriesAllocateNothingOnceWarm) {
     EXPECT_TRUE(traffic.cars[0]->IsGrounded());
 }
 
-// Not a test: prints the cost of a step with 200 cars. Run with
-// --gtest_also_run_disabled_tests --gtest_filter='*TwoHundred*' on a release build.
-TEST(PhysicsSteadyStateTest, DISABLED_TwoHundredCarsCostPerStep) {
-    Traffic traffic(200);
-    for (int i = 0; i < 60; ++i) traffic.Frame();
-    using Clock = std::chrono::steady_clock;
-    double moves = 0, steps = 0;
-    const int frames = 300;
-    for (int i = 0; i < frames; ++i) {
-        const auto a = Clock::now();
-        for (engine::CharacterMover* car : traffic.cars) car->Move(glm::vec3(0, -96.04f, 15) * 0.02f);
-        const auto b = Clock::now();
-        traffic.Physics().Step(0.02f);
-        const auto c = Clock::now();
-        moves += std::chrono::duration<double, std::milli>(b - a).count();
-        steps += std::chrono::duration<double, std::milli>(c - b).count();
+TEST(PhysicsSteadyStateTest, AFreshWorldTakesInABusyLevelWithoutGoingToTheHeap) {
+    using engine::detail::BulletAllocator;
+    if (!BulletAllocator::Installed()) GTEST_SKIP() << "this build leaves Bullet on the plain heap";
+    // 200 triggers and 200 solid boxes along a road, and one long kinematic
+    // body through all the triggers: some 400 broad-phase entries and 200
+    // pairs, more than a level at the default traffic holds. Made inactive
+    // first (as pools make them), then entering the world at once.
+    PhysicsScene scene;
+    std::vector<engine::SceneObject*> objects;
+    for (int i = 0; i < 200; ++i) {
+        for (bool trigger : {true, false}) {
+            engine::SceneObject& o = scene.Object(trigger ? "Trigger" : "Solid", {trigger ? 0.0f : 5.0f, 0, i * 2.0f});
+            o.SetActive(false);
+            auto* box = o.AddComponent<engine::BoxCollider>();
+            box->SetIsTrigger(trigger);
+            objects.push_back(&o);
+        }
     }
-    std::printf("200 cars, %d colliders: moves %.3f ms, step %.3f ms per frame\n", traffic.Physics().ColliderCount(),
-                moves / frames, steps / frames);
+    engine::SceneObject& beam = scene.Object("Beam", {0, 0, 200});
+    beam.SetActive(false);
+    beam.AddComponent<engine::BoxCollider>()->SetSize({1, 1, 400});
+    beam.AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    objects.push_back(&beam);
+
+    const size_t heapCalls = BulletAllocator::HeapCalls();
+    for (engine::SceneObject* o : objects) o->SetActive(true);
+    scene.Steps(2);
+    EXPECT_EQ(BulletAllocator::HeapCalls(), heapCalls);
+    EXPECT_EQ(scene.Physics().ColliderCount(), 401);
 }
 
 }  // namespace

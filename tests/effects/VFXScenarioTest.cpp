@@ -10,8 +10,8 @@
 #include <map>
 
 #include "app/Game.h"
-#include "audio_fx/ParticleObject.h"
-#include "audio_fx/VFXSystem.h"
+#include "effects/ParticleObject.h"
+#include "effects/VFXSystem.h"
 #include "core/pooling/PoolingExt.h"
 #include "core/util/MaterialBlockLookup.h"
 #include "engine/render/ParticleSystem.h"

@@ -1,7 +1,7 @@
-#include "audio_fx/VFXSystem.h"
+#include "effects/VFXSystem.h"
 
-#include "audio_fx/ParticleObject.h"
-#include "audio_fx/VFXData.h"
+#include "effects/ParticleObject.h"
+#include "effects/VFXData.h"
 #include "core/pooling/PoolingExt.h"
 #include "core/update/UpdateSystem.h"
 #include "engine/content/ContentError.h"

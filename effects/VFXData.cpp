@@ -1,4 +1,4 @@
-#include "audio_fx/VFXData.h"
+#include "effects/VFXData.h"
 
 #include "engine/content/ContentError.h"
 #include "engine/content/Template.h"

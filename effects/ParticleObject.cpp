@@ -1,4 +1,4 @@
-#include "audio_fx/ParticleObject.h"
+#include "effects/ParticleObject.h"
 
 #include <algorithm>
 
@@ -6,6 +6,7 @@
 #include "engine/content/ContentError.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/scene/EulerAngles.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
@@ -63,7 +64,7 @@ void ParticleObject::Emit(const engine::Transform& reference, int particleCount)
 }
 
 void ParticleObject::Emit(const glm::vec3& position, const glm::vec3& eulerDegrees, int particleCount) {
-    Emit(position, glm::quat(glm::radians(eulerDegrees)), particleCount);
+    Emit(position, engine::EulerToQuat(eulerDegrees), particleCount);
 }
 
 void ParticleObject::Emit(const glm::vec3& position, const glm::quat& rotation, int particleCount) {

@@ -1,4 +1,4 @@
-#include "audio_fx/VFXSystem.h"
+#include "effects/VFXSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "audio_fx/ParticleObject.h"
-#include "audio_fx/VFXData.h"
+#include "effects/ParticleObject.h"
+#include "effects/VFXData.h"
 #include "core/pooling/PoolTestSupport.h"
 #include "core/update/UpdateSystem.h"
 #include "engine/content/ContentError.h"
