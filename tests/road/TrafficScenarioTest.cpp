@@ -73,9 +73,8 @@ Levels::Bounds Body(const Cars::CarController& c) {
 void Drive(unsigned seed, Traffic& t) {
     engine::LogCapture log;
     engine::Random::Seed(seed);
-    Profile::PlayerProfile::ResetForTests();
-    Profile::PlayerProfile::SetIsTutorialDone(true);
     Tests::TestWorld world;
+    Profile::PlayerProfile::SetIsTutorialDone(true);
     engine::LoadSceneFile(world.Scene(), world.engine.Assets(), world.engine.Assets().FilePath("scenes/game.scene"));
     engine::Scene& scene = world.Scene();
     auto* roads = scene.FindObjectOfType<Generator::RandomRoadGenerator>();
