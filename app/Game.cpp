@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Health.h"
 #include "core/pooling/PoolingExt.h"
 #include "core/update/UpdateSystem.h"

@@ -31,57 +31,30 @@ std::string DefaultDataDir() {
 
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
-                error = a + " needs " + what;
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        if (a == "--headless") {
+    OptionsReader r(argc, argv, error);
+    while (r.Next()) {
+        bool ok = true;
+        if (r.Is("--headless")) {
             o.headless = true;
-        } else if (a == "--help" || a == "-h") {
+        } else if (r.Is("--help") || r.Is("-h")) {
             o.help = true;
-        } else if (a == "--frames") {
-            const char* v = value("a number of frames");
-            if (!v) return std::nullopt;
-            if (!ParseNumber(v, o.frames) || o.frames < 0) {
-                error = "--frames needs a whole number of at least 0, not '" + std::string(v) + "'";
-                return std::nullopt;
-            }
-        } else if (a == "--bot") {
+        } else if (r.Is("--frames")) {
+            ok = r.Number("a number of frames", o.frames, 0);
+        } else if (r.Is("--bot")) {
             o.bot = true;
-        } else if (a == "--runs") {
-            const char* v = value("a number of runs");
-            if (!v) return std::nullopt;
-            if (!ParseNumber(v, o.runs) || o.runs < 1) {
-                error = "--runs needs a whole number of at least 1, not '" + std::string(v) + "'";
-                return std::nullopt;
-            }
-        } else if (a == "--seed") {
-            const char* v = value("a whole number");
-            if (!v) return std::nullopt;
-            if (!ParseNumber(v, o.seed)) {
-                error = "--seed needs a whole number of at least 0, not '" + std::string(v) + "'";
-                return std::nullopt;
-            }
+        } else if (r.Is("--runs")) {
+            ok = r.Number("a number of runs", o.runs, 1);
+        } else if (r.Is("--seed")) {
+            ok = r.Number("a whole number", o.seed, 0);
             o.seedGiven = true;
-        } else if (a == "--data-dir") {
-            const char* v = value("a folder");
-            if (!v) return std::nullopt;
-            o.dataDir = v;
-        } else if (a == "--report") {
-            const char* v = value("a file name");
-            if (!v) return std::nullopt;
-            o.reportFile = v;
-        } else if (a == "--content") {
-            const char* v = value("a folder");
-            if (!v) return std::nullopt;
-            o.contentDir = v;
-        } else if (a == "--size") {
-            const char* v = value("a size such as 540x960");
+        } else if (r.Is("--data-dir")) {
+            ok = r.Text("a folder", o.dataDir);
+        } else if (r.Is("--report")) {
+            ok = r.Text("a file name", o.reportFile);
+        } else if (r.Is("--content")) {
+            ok = r.Text("a folder", o.contentDir);
+        } else if (r.Is("--size")) {
+            const char* v = r.Value("a size such as 540x960");
             if (!v) return std::nullopt;
             const std::string text = v;
             const auto x = text.find('x');
@@ -91,23 +64,16 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                 error = "--size needs WIDTHxHEIGHT in pixels, each 64 to 8192 (e.g. 540x960), not '" + text + "'";
                 return std::nullopt;
             }
-        } else if (a == "--fullscreen") {
+        } else if (r.Is("--fullscreen")) {
             o.fullscreen = true;
-        } else if (a == "--screenshot") {
-            const char* v = value("a file name");
-            if (!v) return std::nullopt;
-            o.screenshotFile = v;
-        } else if (a == "--at-frame") {
-            const char* v = value("a frame number");
-            if (!v) return std::nullopt;
-            if (!ParseNumber(v, o.atFrame) || o.atFrame < 1) {
-                error = "--at-frame needs a whole number of at least 1, not '" + std::string(v) + "'";
-                return std::nullopt;
-            }
+        } else if (r.Is("--screenshot")) {
+            ok = r.Text("a file name", o.screenshotFile);
+        } else if (r.Is("--at-frame")) {
+            ok = r.Number("a frame number", o.atFrame, 1);
         } else {
-            error = "unknown option '" + a + "'";
-            return std::nullopt;
+            ok = r.Unknown();
         }
+        if (!ok) return std::nullopt;
     }
     if (!o.screenshotFile.empty() && o.atFrame < 0) {
         error = "--screenshot needs --at-frame N (the frame to write)";

@@ -1,9 +1,9 @@
 #pragma once
-#include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
+
+#include "app/OptionsReader.h"
 
 namespace App {
 
@@ -30,13 +30,6 @@ struct Options {
 // naming the option.
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error);
 std::string UsageText();
-// Reads a whole number from all of text (nothing before or after it).
-template <class T>
-bool ParseNumber(const char* text, T& out) {
-    const char* end = text + std::strlen(text);
-    auto [p, ec] = std::from_chars(text, end, out);
-    return ec == std::errc() && p == end && end != text;
-}
 
 // $XDG_DATA_HOME/laneraider, else ~/.local/share/laneraider.
 std::string DefaultDataDir();

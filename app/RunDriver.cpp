@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Health.h"
 #include "core/update/UpdateSystem.h"
 #include "engine/Engine.h"

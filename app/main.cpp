@@ -7,6 +7,8 @@
 #include <random>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Game.h"
 #include "engine/content/ContentError.h"
 #include "engine/log/Log.h"

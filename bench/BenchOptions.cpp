@@ -1,10 +1,8 @@
 #include "bench/BenchOptions.h"
 
-#include "app/Options.h"
+#include "app/OptionsReader.h"
 
 namespace Bench {
-
-using App::ParseNumber;
 
 std::string BenchUsageText() {
     return "usage: ./play --bench [options]   (or lr_bench [options])\n"
@@ -22,52 +20,33 @@ std::string BenchUsageText() {
 
 std::optional<BenchOptions> ParseBenchOptions(int argc, const char* const* argv, std::string& error) {
     BenchOptions o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
-                error = a + " needs " + what;
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        auto number = [&](const char* what, auto& out, long long least) {
-            const char* v = value(what);
-            if (!v) return false;
-            if (!ParseNumber(v, out) || static_cast<long long>(out) < least) {
-                error = a + " needs a whole number of at least " + std::to_string(least) + ", not '" + v + "'";
-                return false;
-            }
-            return true;
-        };
-        if (a == "--help" || a == "-h") {
+    App::OptionsReader r(argc, argv, error);
+    while (r.Next()) {
+        bool ok = true;
+        if (r.Is("--help") || r.Is("-h")) {
             o.help = true;
-        } else if (a == "--bench") {
+        } else if (r.Is("--bench")) {
             // ./play passes its own switch on; nothing to do.
-        } else if (a == "--seed") {
-            if (!number("a seed", o.seed, 0)) return std::nullopt;
-        } else if (a == "--frames") {
-            if (!number("a number of frames", o.frames, 1)) return std::nullopt;
-        } else if (a == "--warmup-runs") {
-            if (!number("a number of runs", o.warmupRuns, 0)) return std::nullopt;
-        } else if (a == "--alloc-trace") {
-            if (!number("a number of allocations", o.allocationTraces, 0)) return std::nullopt;
-        } else if (a == "--physics-probe") {
-            if (!number("a number of cars", o.physicsProbeCars, 1)) return std::nullopt;
-        } else if (a == "--no-scaling") {
+        } else if (r.Is("--seed")) {
+            ok = r.Number("a seed", o.seed, 0);
+        } else if (r.Is("--frames")) {
+            ok = r.Number("a number of frames", o.frames, 1);
+        } else if (r.Is("--warmup-runs")) {
+            ok = r.Number("a number of runs", o.warmupRuns, 0);
+        } else if (r.Is("--alloc-trace")) {
+            ok = r.Number("a number of allocations", o.allocationTraces, 0);
+        } else if (r.Is("--physics-probe")) {
+            ok = r.Number("a number of cars", o.physicsProbeCars, 1);
+        } else if (r.Is("--no-scaling")) {
             o.scaling = false;
-        } else if (a == "--report") {
-            const char* v = value("a file name");
-            if (!v) return std::nullopt;
-            o.reportFile = v;
-        } else if (a == "--content") {
-            const char* v = value("a folder");
-            if (!v) return std::nullopt;
-            o.contentDir = v;
+        } else if (r.Is("--report")) {
+            ok = r.Text("a file name", o.reportFile);
+        } else if (r.Is("--content")) {
+            ok = r.Text("a folder", o.contentDir);
         } else {
-            error = "unknown option '" + a + "'";
-            return std::nullopt;
+            ok = r.Unknown();
         }
+        if (!ok) return std::nullopt;
     }
     return o;
 }

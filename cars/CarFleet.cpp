@@ -50,6 +50,14 @@ void CarFleet::Unwatch(const CarObserver* observer) {
 
 glm::vec3 CarFleet::ObserverPosition() { return s_Observer ? s_Observer->Position() : glm::vec3(0.0f); }
 
+void CarFleet::ResetForTests() {
+    Unsubscribe();
+    s_Cars.clear();
+    s_UndoOnRelease.clear();
+    s_Releasing.clear();
+    s_Observer = nullptr;
+}
+
 void CarFleet::Subscribe() {
     auto& subs = Subscriptions();
     subs.push_back(Hub::SetSlowMotion.Subscribe([] { OnSetSlowMotion(); }));

@@ -35,6 +35,10 @@ public:
     static void Unwatch(const CarObserver* observer);
     static glm::vec3 ObserverPosition();
 
+    // Forgets every car, the observer and the subscriptions (tests that reset
+    // the hub between cases).
+    static void ResetForTests();
+
 private:
     static void Subscribe();
     static void Unsubscribe();

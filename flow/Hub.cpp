@@ -2,73 +2,23 @@
 
 namespace GM {
 
+// The signals themselves: built once here rather than in every file that
+// includes the hub.
+#define LR_HUB_DEFINE(name, payload) Signal<payload> Hub::name{#name};
+LR_HUB_SIGNALS(LR_HUB_DEFINE)
+#undef LR_HUB_DEFINE
+
 const std::vector<Hub::Entry>& Hub::All() {
-    static const std::vector<Entry> all = {
-        {"GameOver", [] { return Hub::GameOver.FireCount(); }},
-        {"PlayerSpawned", [] { return Hub::PlayerSpawned.FireCount(); }},
-        {"SpawnCars", [] { return Hub::SpawnCars.FireCount(); }},
-        {"GenerateLevel", [] { return Hub::GenerateLevel.FireCount(); }},
-        {"GameStarted", [] { return Hub::GameStarted.FireCount(); }},
-        {"LevelCleanUp", [] { return Hub::LevelCleanUp.FireCount(); }},
-        {"SpawnPlayer", [] { return Hub::SpawnPlayer.FireCount(); }},
-        {"PrepareTutorial", [] { return Hub::PrepareTutorial.FireCount(); }},
-        {"ShowInGameScreen", [] { return Hub::ShowInGameScreen.FireCount(); }},
-        {"HideInGameScreen", [] { return Hub::HideInGameScreen.FireCount(); }},
-        {"ShowMainMenu", [] { return Hub::ShowMainMenu.FireCount(); }},
-        {"HideMainMenu", [] { return Hub::HideMainMenu.FireCount(); }},
-        {"ShowResultRaceScreen", [] { return Hub::ShowResultRaceScreen.FireCount(); }},
-        {"HideResultRaceScreen", [] { return Hub::HideResultRaceScreen.FireCount(); }},
-        {"ThirdStep", [] { return Hub::ThirdStep.FireCount(); }},
-        {"LastStep", [] { return Hub::LastStep.FireCount(); }},
-        {"FiveStepOn", [] { return Hub::FiveStepOn.FireCount(); }},
-        {"FiveStepOff", [] { return Hub::FiveStepOff.FireCount(); }},
-        {"ResetLabelDistance", [] { return Hub::ResetLabelDistance.FireCount(); }},
-        {"JoystickInputs", [] { return Hub::JoystickInputs.FireCount(); }},
-        {"InputTapAndHold", [] { return Hub::InputTapAndHold.FireCount(); }},
-        {"InputTap", [] { return Hub::InputTap.FireCount(); }},
-        {"InputUnTap", [] { return Hub::InputUnTap.FireCount(); }},
-        {"ConsumeNextInput", [] { return Hub::ConsumeNextInput.FireCount(); }},
-        {"ResetAnimation", [] { return Hub::ResetAnimation.FireCount(); }},
-        {"PlayerHitGround", [] { return Hub::PlayerHitGround.FireCount(); }},
-        {"HookShot", [] { return Hub::HookShot.FireCount(); }},
-        {"PlayerJumped", [] { return Hub::PlayerJumped.FireCount(); }},
-        {"AttachmentStarted", [] { return Hub::AttachmentStarted.FireCount(); }},
-        {"AttachmentComplete", [] { return Hub::AttachmentComplete.FireCount(); }},
-        {"PlayerPositionChanged", [] { return Hub::PlayerPositionChanged.FireCount(); }},
-        {"PlayerTilt", [] { return Hub::PlayerTilt.FireCount(); }},
-        {"AttachedCarSpeed", [] { return Hub::AttachedCarSpeed.FireCount(); }},
-        {"SpawnExplosion", [] { return Hub::SpawnExplosion.FireCount(); }},
-        {"SpawnFlyingAwayCube", [] { return Hub::SpawnFlyingAwayCube.FireCount(); }},
-        {"SpawnCloudParticle", [] { return Hub::SpawnCloudParticle.FireCount(); }},
-        {"SpawnHitACarParticle", [] { return Hub::SpawnHitACarParticle.FireCount(); }},
-        {"PlaySoundIndestObst", [] { return Hub::PlaySoundIndestObst.FireCount(); }},
-        {"TapOnLockedCar", [] { return Hub::TapOnLockedCar.FireCount(); }},
-        {"HideHighlight", [] { return Hub::HideHighlight.FireCount(); }},
-        {"CarCellCentered", [] { return Hub::CarCellCentered.FireCount(); }},
-        {"CarCellUnCentered", [] { return Hub::CarCellUnCentered.FireCount(); }},
-        {"ShowCarPreview", [] { return Hub::ShowCarPreview.FireCount(); }},
-        {"HideCarPreview", [] { return Hub::HideCarPreview.FireCount(); }},
-        {"MoveCarPreview", [] { return Hub::MoveCarPreview.FireCount(); }},
-        {"CurrentCarChanged", [] { return Hub::CurrentCarChanged.FireCount(); }},
-        {"SetupSpawnCar", [] { return Hub::SetupSpawnCar.FireCount(); }},
-        {"CarUnlocked", [] { return Hub::CarUnlocked.FireCount(); }},
-        {"SelectCar", [] { return Hub::SelectCar.FireCount(); }},
-        {"ScrollPreviewPrev", [] { return Hub::ScrollPreviewPrev.FireCount(); }},
-        {"ScrollPreviewNext", [] { return Hub::ScrollPreviewNext.FireCount(); }},
-        {"DebugIsPaused", [] { return Hub::DebugIsPaused.FireCount(); }},
-        {"DebugIsUnPaused", [] { return Hub::DebugIsUnPaused.FireCount(); }},
-        {"UnlockAllCars", [] { return Hub::UnlockAllCars.FireCount(); }},
-        {"SlowMotionReset", [] { return Hub::SlowMotionReset.FireCount(); }},
-        {"SetSlowMotion", [] { return Hub::SetSlowMotion.FireCount(); }},
-        {"SetTrail", [] { return Hub::SetTrail.FireCount(); }},
-        {"AddDestroyValueCount", [] { return Hub::AddDestroyValueCount.FireCount(); }},
-        {"AddAttachValueCount", [] { return Hub::AddAttachValueCount.FireCount(); }},
-        {"AddCrashCarValueCount", [] { return Hub::AddCrashCarValueCount.FireCount(); }},
-        {"CurrencyIncrease", [] { return Hub::CurrencyIncrease.FireCount(); }},
-        {"CarNames", [] { return Hub::CarNames.FireCount(); }},
-        {"CarID", [] { return Hub::CarID.FireCount(); }},
-    };
+#define LR_HUB_ENTRY(name, payload) {#name, [] { return Hub::name.FireCount(); }},
+    static const std::vector<Entry> all = {LR_HUB_SIGNALS(LR_HUB_ENTRY)};
+#undef LR_HUB_ENTRY
     return all;
+}
+
+void Hub::ResetForTests() {
+#define LR_HUB_RESET(name, payload) Hub::name.ResetForTests();
+    LR_HUB_SIGNALS(LR_HUB_RESET)
+#undef LR_HUB_RESET
 }
 
 }  // namespace GM

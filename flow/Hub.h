@@ -21,73 +21,83 @@ namespace GM {
 
 using SignalsFramework::Signal;
 
-// Every game-wide signal, in declaration order. The only channel for events
-// between subsystems: a component that detects an event fires the field, and
-// every component that reacts subscribes to it at its creation.
+// The list of every game-wide signal, in declaration order: X(name, payload),
+// payload void for a signal without a value (a payload type with a comma needs
+// an alias first). Hub.h declares the fields from it and Hub.cpp defines them
+// (once, for the whole program) and lists them for reports, so a signal is
+// named in exactly one place.
+#define LR_HUB_SIGNALS(X) \
+    X(GameOver, void) \
+    X(PlayerSpawned, PlayerControl::Player*) \
+    X(SpawnCars, Data::CarSpawnData) \
+    X(GenerateLevel, void) \
+    X(GameStarted, void) \
+    X(LevelCleanUp, void) \
+    X(SpawnPlayer, void) \
+    X(PrepareTutorial, void) \
+    X(ShowInGameScreen, void) \
+    X(HideInGameScreen, void) \
+    X(ShowMainMenu, void) \
+    X(HideMainMenu, void) \
+    X(ShowResultRaceScreen, void) \
+    X(HideResultRaceScreen, void) \
+    X(ThirdStep, void) \
+    X(LastStep, void) \
+    X(FiveStepOn, void) \
+    X(FiveStepOff, void) \
+    X(ResetLabelDistance, void) \
+    X(JoystickInputs, glm::vec2) \
+    X(InputTapAndHold, void) \
+    X(InputTap, void) \
+    X(InputUnTap, void) \
+    X(ConsumeNextInput, void) \
+    X(ResetAnimation, void) \
+    X(PlayerHitGround, void) \
+    X(HookShot, void) \
+    X(PlayerJumped, PlayerControl::JumpOutData) \
+    X(AttachmentStarted, void) \
+    X(AttachmentComplete, const Data::CarData*) \
+    X(PlayerPositionChanged, glm::vec3) \
+    X(PlayerTilt, float) \
+    X(AttachedCarSpeed, float) \
+    X(SpawnExplosion, glm::vec3) \
+    X(SpawnFlyingAwayCube, glm::vec3) \
+    X(SpawnCloudParticle, glm::vec3) \
+    X(SpawnHitACarParticle, glm::vec3) \
+    X(PlaySoundIndestObst, void) \
+    X(TapOnLockedCar, void) \
+    X(HideHighlight, void) \
+    X(CarCellCentered, UI::CellData) \
+    X(CarCellUnCentered, UI::CellData) \
+    X(ShowCarPreview, void) \
+    X(HideCarPreview, void) \
+    X(MoveCarPreview, float) \
+    X(CurrentCarChanged, std::string) \
+    X(SetupSpawnCar, const Data::CarData*) \
+    X(CarUnlocked, std::string) \
+    X(SelectCar, std::string) \
+    X(ScrollPreviewPrev, void) \
+    X(ScrollPreviewNext, void) \
+    X(DebugIsPaused, void) \
+    X(DebugIsUnPaused, void) \
+    X(UnlockAllCars, void) \
+    X(SlowMotionReset, void) \
+    X(SetSlowMotion, void) \
+    X(SetTrail, void) \
+    X(AddDestroyValueCount, void) \
+    X(AddAttachValueCount, void) \
+    X(AddCrashCarValueCount, void) \
+    X(CurrencyIncrease, int) \
+    X(CarNames, std::string) \
+    X(CarID, std::string)
+
+// Every game-wide signal. The only channel for events between subsystems: a
+// component that detects an event fires the field, and every component that
+// reacts subscribes to it at its creation.
 struct Hub {
-    static inline Signal<> GameOver{"GameOver"};
-    static inline Signal<PlayerControl::Player*> PlayerSpawned{"PlayerSpawned"};
-    static inline Signal<Data::CarSpawnData> SpawnCars{"SpawnCars"};
-    static inline Signal<> GenerateLevel{"GenerateLevel"};
-    static inline Signal<> GameStarted{"GameStarted"};
-    static inline Signal<> LevelCleanUp{"LevelCleanUp"};
-    static inline Signal<> SpawnPlayer{"SpawnPlayer"};
-    static inline Signal<> PrepareTutorial{"PrepareTutorial"};
-    static inline Signal<> ShowInGameScreen{"ShowInGameScreen"};
-    static inline Signal<> HideInGameScreen{"HideInGameScreen"};
-    static inline Signal<> ShowMainMenu{"ShowMainMenu"};
-    static inline Signal<> HideMainMenu{"HideMainMenu"};
-    static inline Signal<> ShowResultRaceScreen{"ShowResultRaceScreen"};
-    static inline Signal<> HideResultRaceScreen{"HideResultRaceScreen"};
-    static inline Signal<> ThirdStep{"ThirdStep"};
-    static inline Signal<> LastStep{"LastStep"};
-    static inline Signal<> FiveStepOn{"FiveStepOn"};
-    static inline Signal<> FiveStepOff{"FiveStepOff"};
-    static inline Signal<> ResetLabelDistance{"ResetLabelDistance"};
-    static inline Signal<glm::vec2> JoystickInputs{"JoystickInputs"};
-    static inline Signal<> InputTapAndHold{"InputTapAndHold"};
-    static inline Signal<> InputTap{"InputTap"};
-    static inline Signal<> InputUnTap{"InputUnTap"};
-    static inline Signal<> ConsumeNextInput{"ConsumeNextInput"};
-    static inline Signal<> ResetAnimation{"ResetAnimation"};
-    static inline Signal<> PlayerHitGround{"PlayerHitGround"};
-    static inline Signal<> HookShot{"HookShot"};
-    static inline Signal<PlayerControl::JumpOutData> PlayerJumped{"PlayerJumped"};
-    static inline Signal<> AttachmentStarted{"AttachmentStarted"};
-    static inline Signal<const Data::CarData*> AttachmentComplete{"AttachmentComplete"};
-    static inline Signal<glm::vec3> PlayerPositionChanged{"PlayerPositionChanged"};
-    static inline Signal<float> PlayerTilt{"PlayerTilt"};
-    static inline Signal<float> AttachedCarSpeed{"AttachedCarSpeed"};
-    static inline Signal<glm::vec3> SpawnExplosion{"SpawnExplosion"};
-    static inline Signal<glm::vec3> SpawnFlyingAwayCube{"SpawnFlyingAwayCube"};
-    static inline Signal<glm::vec3> SpawnCloudParticle{"SpawnCloudParticle"};
-    static inline Signal<glm::vec3> SpawnHitACarParticle{"SpawnHitACarParticle"};
-    static inline Signal<> PlaySoundIndestObst{"PlaySoundIndestObst"};
-    static inline Signal<> TapOnLockedCar{"TapOnLockedCar"};
-    static inline Signal<> HideHighlight{"HideHighlight"};
-    static inline Signal<UI::CellData> CarCellCentered{"CarCellCentered"};
-    static inline Signal<UI::CellData> CarCellUnCentered{"CarCellUnCentered"};
-    static inline Signal<> ShowCarPreview{"ShowCarPreview"};
-    static inline Signal<> HideCarPreview{"HideCarPreview"};
-    static inline Signal<float> MoveCarPreview{"MoveCarPreview"};
-    static inline Signal<std::string> CurrentCarChanged{"CurrentCarChanged"};
-    static inline Signal<const Data::CarData*> SetupSpawnCar{"SetupSpawnCar"};
-    static inline Signal<std::string> CarUnlocked{"CarUnlocked"};
-    static inline Signal<std::string> SelectCar{"SelectCar"};
-    static inline Signal<> ScrollPreviewPrev{"ScrollPreviewPrev"};
-    static inline Signal<> ScrollPreviewNext{"ScrollPreviewNext"};
-    static inline Signal<> DebugIsPaused{"DebugIsPaused"};
-    static inline Signal<> DebugIsUnPaused{"DebugIsUnPaused"};
-    static inline Signal<> UnlockAllCars{"UnlockAllCars"};
-    static inline Signal<> SlowMotionReset{"SlowMotionReset"};
-    static inline Signal<> SetSlowMotion{"SetSlowMotion"};
-    static inline Signal<> SetTrail{"SetTrail"};
-    static inline Signal<> AddDestroyValueCount{"AddDestroyValueCount"};
-    static inline Signal<> AddAttachValueCount{"AddAttachValueCount"};
-    static inline Signal<> AddCrashCarValueCount{"AddCrashCarValueCount"};
-    static inline Signal<int> CurrencyIncrease{"CurrencyIncrease"};
-    static inline Signal<std::string> CarNames{"CarNames"};
-    static inline Signal<std::string> CarID{"CarID"};
+#define LR_HUB_DECLARE(name, payload) static Signal<payload> name;
+    LR_HUB_SIGNALS(LR_HUB_DECLARE)
+#undef LR_HUB_DECLARE
 
     struct Entry {
         const char* name;
@@ -95,6 +105,8 @@ struct Hub {
     };
     // All 63 signals in declaration order, for reports.
     static const std::vector<Entry>& All();
+    // Every signal without handlers and with a fire count of 0.
+    static void ResetForTests();
 };
 
 }  // namespace GM

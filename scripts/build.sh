@@ -7,6 +7,8 @@ dir=$1; shift
 # ccache: paths under the checkout are hashed relative to it, so a fresh clone
 # elsewhere reuses what an earlier build compiled.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+# Files built with a precompiled header are cached only with this sloppiness.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 fi

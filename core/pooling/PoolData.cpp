@@ -1,5 +1,7 @@
 #include "core/pooling/PoolData.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/Template.h"
 #include "engine/content/TypeRegistry.h"
 

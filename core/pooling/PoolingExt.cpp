@@ -1,5 +1,7 @@
 #include "core/pooling/PoolingExt.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/pooling/PoolingPreWarmer.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneObject.h"
@@ -28,6 +30,11 @@ GenericPooler* PoolerFor(const IGenericPoolElement& element) {
 void PoolingExt::UseForExtensions(GenericPooler* pooler) { R().generic = pooler; }
 void PoolingExt::UseForExtensions(AutoPooler* pooler) { R().autoPooler = pooler; }
 void PoolingExt::UseForExtensions(PoolingPreWarmer* preWarmer) { R().preWarmer = preWarmer; }
+
+void PoolingExt::ResetForTests() {
+    R() = Registered{};
+    ShouldPreloadOverTime = false;
+}
 
 GenericPooler* PoolingExt::GetGenericPooler() { return R().generic.Get(); }
 AutoPooler* PoolingExt::GetAutoPooler() { return R().autoPooler.Get(); }

@@ -3,7 +3,7 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "core/pooling/AutoPooler.h"
 #include "core/pooling/GenericPooler.h"
@@ -84,6 +84,8 @@ public:
     static size_t TotalObjects();
     // [{"template", "pooler", "total", "in_use", "peak_in_use"}, ...]
     static nlohmann::json StatsJson();
+    // Forgets the registered poolers and pre-warmer and preloads at once again.
+    static void ResetForTests();
 
 private:
     // Log an error when the pooler is missing.

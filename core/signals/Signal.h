@@ -133,6 +133,9 @@ public:
     const std::string& Name() const { return name_; }
     uint64_t FireCount() const { return core_->FireCount(); }
     size_t HandlerCount() const { return core_->HandlerCount(); }
+    // Drops every handler and the fire count (tests start each case from here);
+    // handles to the old subscriptions stay safe to dispose.
+    void ResetForTests() { core_ = std::make_shared<Core>(); }
 
 private:
     using Core = detail::SignalCore<>;
@@ -155,6 +158,9 @@ public:
     const std::string& Name() const { return name_; }
     uint64_t FireCount() const { return core_->FireCount(); }
     size_t HandlerCount() const { return core_->HandlerCount(); }
+    // Drops every handler and the fire count (tests start each case from here);
+    // handles to the old subscriptions stay safe to dispose.
+    void ResetForTests() { core_ = std::make_shared<Core>(); }
 
 private:
     using Core = detail::SignalCore<T>;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 void Curve::AddKey(const Keyframe& key) {

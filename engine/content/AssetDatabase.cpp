@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/JsonFile.h"
 #include "engine/content/ReadContext.h"
 #include "engine/content/Template.h"
 #include "engine/content/TypeRegistry.h"
@@ -31,14 +32,7 @@ Asset& AssetDatabase::Load(const std::string& resourcePath) {
         resourcePath.find('\\') != std::string::npos)
         throw ContentError("'" + resourcePath + "': not a valid resource path");
     const std::string file = FilePath(resourcePath);
-    std::ifstream in(file);
-    if (!in) throw ContentError(file + ": cannot open the file");
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(file + ": not valid JSON: " + e.what());
-    }
+    nlohmann::json j = ReadJsonFile(file);
     ReadContext ctx(*this, file);
     if (!j.is_object()) ctx.Fail("expected a JSON object");
     if (j.contains("template")) {

@@ -2,7 +2,10 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/JsonFile.h"
 #include "engine/content/ReadContext.h"
 #include "engine/content/Template.h"
 #include "engine/content/TypeRegistry.h"
@@ -141,8 +144,13 @@ void ContentBuilder::Abort() {
     created_.clear();
 }
 
+Template::Template(nlohmann::json root, std::string file, AssetDatabase& assets)
+    : root_(std::make_unique<const nlohmann::json>(std::move(root))), file_(std::move(file)), assets_(&assets) {}
+
+Template::~Template() = default;
+
 const std::string& Template::Name() const {
-    if (name_.empty()) name_ = root_.value("name", std::string("Object"));
+    if (name_.empty()) name_ = root_->value("name", std::string("Object"));
     return name_;
 }
 
@@ -150,7 +158,7 @@ SceneObject& Template::Instantiate(Scene& scene, Transform* parent) const {
     ReadContext ctx(*assets_, file_);
     ContentBuilder builder(scene, ctx);
     try {
-        SceneObject& root = builder.Create(root_, parent);
+        SceneObject& root = builder.Create(*root_, parent);
         builder.Finish();
         return root;
     } catch (...) {
@@ -160,14 +168,7 @@ SceneObject& Template::Instantiate(Scene& scene, Transform* parent) const {
 }
 
 void LoadSceneFile(Scene& scene, AssetDatabase& assets, const std::string& file) {
-    std::ifstream in(file);
-    if (!in) throw ContentError(file + ": cannot open the file");
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(file + ": not valid JSON: " + e.what());
-    }
+    nlohmann::json j = ReadJsonFile(file);
     ReadContext ctx(assets, file);
     if (!j.is_object() || !j.contains("scene") || !j.contains("objects") || !j["objects"].is_array())
         ctx.Fail("a scene file needs \"scene\" and a list of \"objects\"");

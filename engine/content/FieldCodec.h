@@ -1,11 +1,14 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/content/Asset.h"
 #include "engine/content/ReadContext.h"
@@ -20,7 +23,9 @@ class Transform;
 class Component;
 
 // Reads one field value from content. Specialised per field type; struct
-// types registered with TypeRegistry::Struct read as JSON objects.
+// types registered with TypeRegistry::Struct read as JSON objects. The JSON
+// itself is only touched in the out-of-line readers below, so this header (and
+// every type registration) needs no more than the JSON forward declarations.
 template <class T, class Enable = void>
 struct FieldCodec {
     static void Read(const nlohmann::json& v, T& out, ReadContext& ctx);  // registered structs
@@ -33,6 +38,13 @@ glm::vec4 ReadVector(const nlohmann::json& v, int n, ReadContext& ctx);
 SceneObject* ReadObjectRef(const nlohmann::json& v, ReadContext& ctx);
 Asset* ReadAssetRef(const nlohmann::json& v, ReadContext& ctx);
 std::string TypeNameFor(const std::type_info& type);
+bool ReadBool(const nlohmann::json& v, ReadContext& ctx);
+// A whole number, or ctx.Fail(what) for anything else.
+int64_t ReadWhole(const nlohmann::json& v, const char* what, ReadContext& ctx);
+std::string ReadString(const nlohmann::json& v, ReadContext& ctx);
+// The size of a list, or ctx.Fail for anything else; ListItem reads its items.
+size_t ReadListSize(const nlohmann::json& v, ReadContext& ctx);
+const nlohmann::json& ListItem(const nlohmann::json& v, size_t i);
 }  // namespace detail
 
 template <class T, class E>
@@ -42,25 +54,20 @@ void FieldCodec<T, E>::Read(const nlohmann::json& v, T& out, ReadContext& ctx) {
 
 template <>
 struct FieldCodec<bool> {
-    static void Read(const nlohmann::json& v, bool& out, ReadContext& ctx) {
-        if (!v.is_boolean()) ctx.Fail("expected true or false");
-        out = v.get<bool>();
-    }
+    static void Read(const nlohmann::json& v, bool& out, ReadContext& ctx) { out = detail::ReadBool(v, ctx); }
 };
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const nlohmann::json& v, T& out, ReadContext& ctx) {
-        if (!v.is_number_integer()) ctx.Fail("expected a whole number");
-        out = v.get<T>();
+        out = static_cast<T>(detail::ReadWhole(v, "expected a whole number", ctx));
     }
 };
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void Read(const nlohmann::json& v, T& out, ReadContext& ctx) {
-        if (!v.is_number_integer()) ctx.Fail("expected a whole number (enum value)");
-        out = static_cast<T>(v.get<int>());
+        out = static_cast<T>(static_cast<int>(detail::ReadWhole(v, "expected a whole number (enum value)", ctx)));
     }
 };
 
@@ -71,10 +78,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 
 template <>
 struct FieldCodec<std::string> {
-    static void Read(const nlohmann::json& v, std::string& out, ReadContext& ctx) {
-        if (!v.is_string()) ctx.Fail("expected a string");
-        out = v.get<std::string>();
-    }
+    static void Read(const nlohmann::json& v, std::string& out, ReadContext& ctx) { out = detail::ReadString(v, ctx); }
 };
 
 template <>
@@ -102,10 +106,10 @@ struct FieldCodec<glm::quat> {
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static void Read(const nlohmann::json& v, std::vector<T>& out, ReadContext& ctx) {
-        if (!v.is_array()) ctx.Fail("expected a list");
+        const size_t n = detail::ReadListSize(v, ctx);
         out.clear();
-        out.resize(v.size());
-        for (size_t i = 0; i < v.size(); ++i) FieldCodec<T>::Read(v[i], out[i], ctx);
+        out.resize(n);
+        for (size_t i = 0; i < n; ++i) FieldCodec<T>::Read(detail::ListItem(v, i), out[i], ctx);
     }
 };
 
@@ -113,13 +117,9 @@ struct FieldCodec<std::vector<T>> {
 template <>
 struct FieldCodec<std::vector<bool>> {
     static void Read(const nlohmann::json& v, std::vector<bool>& out, ReadContext& ctx) {
-        if (!v.is_array()) ctx.Fail("expected a list");
-        out.assign(v.size(), false);
-        for (size_t i = 0; i < v.size(); ++i) {
-            bool b = false;
-            FieldCodec<bool>::Read(v[i], b, ctx);
-            out[i] = b;
-        }
+        const size_t n = detail::ReadListSize(v, ctx);
+        out.assign(n, false);
+        for (size_t i = 0; i < n; ++i) out[i] = detail::ReadBool(detail::ListItem(v, i), ctx);
     }
 };
 

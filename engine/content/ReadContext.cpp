@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/FieldCodec.h"
@@ -31,6 +33,28 @@ std::string ReadContext::Where() const {
 void ReadContext::Fail(const std::string& what) const { throw ContentError(Where() + ": " + what); }
 
 namespace detail {
+
+bool ReadBool(const nlohmann::json& v, ReadContext& ctx) {
+    if (!v.is_boolean()) ctx.Fail("expected true or false");
+    return v.get<bool>();
+}
+
+int64_t ReadWhole(const nlohmann::json& v, const char* what, ReadContext& ctx) {
+    if (!v.is_number_integer()) ctx.Fail(what);
+    return v.get<int64_t>();
+}
+
+std::string ReadString(const nlohmann::json& v, ReadContext& ctx) {
+    if (!v.is_string()) ctx.Fail("expected a string");
+    return v.get<std::string>();
+}
+
+size_t ReadListSize(const nlohmann::json& v, ReadContext& ctx) {
+    if (!v.is_array()) ctx.Fail("expected a list");
+    return v.size();
+}
+
+const nlohmann::json& ListItem(const nlohmann::json& v, size_t i) { return v[i]; }
 
 float ReadNumber(const nlohmann::json& v, ReadContext& ctx) {
     if (!v.is_number()) ctx.Fail("expected a number");

@@ -1,5 +1,8 @@
 #pragma once
-#include <nlohmann/json.hpp>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/content/Asset.h"
 
@@ -14,14 +17,15 @@ class Transform;
 // be instantiated any number of times.
 class Template final : public Asset {
 public:
-    Template(nlohmann::json root, std::string file, AssetDatabase& assets)
-        : root_(std::move(root)), file_(std::move(file)), assets_(&assets) {}
+    Template(nlohmann::json root, std::string file, AssetDatabase& assets);
+    ~Template() override;
     const std::string& Name() const;
     SceneObject& Instantiate(Scene& scene, Transform* parent = nullptr) const;
-    const nlohmann::json& Json() const { return root_; }
+    const nlohmann::json& Json() const { return *root_; }
 
 private:
-    nlohmann::json root_;
+    // Held by pointer so the header needs only the JSON forward declarations.
+    std::unique_ptr<const nlohmann::json> root_;
     std::string file_;
     AssetDatabase* assets_;
     mutable std::string name_;

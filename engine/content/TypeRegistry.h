@@ -6,7 +6,7 @@
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/content/FieldCodec.h"
 #include "engine/scene/Object.h"

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Engine.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/TypeRegistry.h"

@@ -5,6 +5,8 @@
 // closes the results and the next run starts on the same pooled character.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -23,6 +25,7 @@
 #include "player/Player.h"
 #include "progression/PlayerProfile.h"
 #include "player/SpawnPoint.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -52,7 +55,7 @@ protected:
         options.dataDir = ::testing::TempDir() + "/laneraider-run-cycle-" +
                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(options.dataDir);
-        Utility::MaterialBlockLookup::ResetForTests();
+        Tests::ResetGlobals();
         game = std::make_unique<App::Game>(options);
         // Subscribed before the scene's components, so this log hears each
         // signal before their reactions fire the next ones.
@@ -74,7 +77,7 @@ protected:
         for (auto& s : subs) s.Dispose();
         game.reset();
         std::filesystem::remove_all(options.dataDir);
-        Utility::MaterialBlockLookup::ResetForTests();
+        Tests::ResetGlobals();
     }
 
     void Mark(const char* name) { fired.push_back({game->Frames() + 1, Now(), name}); }

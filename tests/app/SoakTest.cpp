@@ -4,6 +4,8 @@
 // LeakSanitizer checks what the runs leave behind when the process ends.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "core/util/MaterialBlockLookup.h"
 #include "engine/log/Log.h"
 #include "support/GameOptions.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -24,7 +27,7 @@ TEST(Soak, ThirtyRunsOfTheBotLeaveNoErrorValidChainsAndFlatPools) {
     App::Options o = Tests::BotOptions("soak-" + std::to_string(::getpid()), 2);
     o.runs = kRuns;
     std::filesystem::remove_all(o.dataDir);
-    Utility::MaterialBlockLookup::ResetForTests();
+    Tests::ResetGlobals();
     engine::LogCapture log;
     {
         App::Game game(o);

@@ -2,6 +2,8 @@
 // crash trigger and the catalogue's car templates.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <set>
 #include <string>

@@ -29,7 +29,6 @@ protected:
 
     void SetUp() override {
         engine::Application::SetPersistentDataPath(::testing::TempDir() + "/car-selection-unused");
-        PlayerProfile::ResetForTests();
         PlayerProfile::Init();
         list = &world.engine.Assets().Load<Data::CarDataList>("cars/CarDataList");
         sub = GM::Hub::SetupSpawnCar.Subscribe([this](const Data::CarData* c) { spawnCars.push_back(c); });

@@ -4,6 +4,8 @@
 // every jump and is gone at every game over.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <map>
 
@@ -15,6 +17,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "flow/Hub.h"
 #include "support/GameOptions.h"
+#include "support/TestWorld.h"
 #include "ui/HighlightSystem.h"
 
 namespace {
@@ -31,7 +34,7 @@ std::map<std::string, size_t> EffectPoolTotals() {
 TEST(VFXScenario, BotRunsSpawnEffectsThatPlayAndReturnWhilePoolsStayFlat) {
     App::Options o = Tests::BotOptions("vfx-scenario", 7);
     std::filesystem::remove_all(o.dataDir);
-    Utility::MaterialBlockLookup::ResetForTests();
+    Tests::ResetGlobals();
     App::Game game(o);
     game.Load();
     game.RunFrame();  // the prewarmer fills the pools in its start frame
@@ -95,7 +98,7 @@ TEST(VFXScenario, BotRunsSpawnEffectsThatPlayAndReturnWhilePoolsStayFlat) {
     EXPECT_EQ(r["log"]["errors"], 0);
     EXPECT_EQ(r["log"]["warnings"], 0);
     std::filesystem::remove_all(o.dataDir);
-    Utility::MaterialBlockLookup::ResetForTests();
+    Tests::ResetGlobals();
 }
 
 }  // namespace

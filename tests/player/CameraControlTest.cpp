@@ -3,6 +3,8 @@
 // the camera debug options.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 #include "app/Game.h"

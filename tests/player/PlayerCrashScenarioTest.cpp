@@ -5,6 +5,8 @@
 // against what it hit, and the run's report against the contacts.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -4,6 +4,8 @@
 // the bot from spawn to the pool.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 
 #include "app/Game.h"

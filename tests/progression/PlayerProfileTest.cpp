@@ -28,7 +28,6 @@ protected:
                                                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         engine::Application::SetPersistentDataPath(dir.string());
-        PlayerProfile::ResetForTests();
     }
     void TearDown() override { fs::remove_all(dir); }
 };

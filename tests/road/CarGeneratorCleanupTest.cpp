@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <vector>
 
@@ -32,7 +34,6 @@ protected:
     CarCleanupTrigger* trigger = nullptr;
 
     void SetUp() override {
-        Utility::ComponentLookup::ClearCache();
         Tests::SetCarObserver({0, 0, -1e6f});  // cars do not drive by themselves
         world.Scene().CreateObject("Pooler").AddComponent<Pooling::GenericPooler>();
         // The reference point at z 100; the trigger box reaches 60 behind it and 20 ahead.
@@ -44,10 +45,6 @@ protected:
         box->SetSize({80, 8, 80});
         box->SetCenter({0, 2, -20});
         trigger = t.AddComponent<CarCleanupTrigger>();
-    }
-    void TearDown() override {
-        Utility::ComponentLookup::ClearCache();
-        Tests::SetCarObserver({0, 0, 0});
     }
 
     Cars::CarController* Car(const glm::vec3& p) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "core/pooling/GenericPooler.h"
 #include "core/pooling/IGenericPoolElement.h"
 #include "core/pooling/PoolingExt.h"
@@ -41,7 +43,6 @@ protected:
     Levels::Road* s2 = nullptr;
 
     void SetUp() override {
-        Utility::ComponentLookup::ClearCache();
         Tests::SetCarObserver({0, 0, -1e6f});  // moved by the test only
         world.Scene().CreateObject("Pooler").AddComponent<Pooling::GenericPooler>();
         const auto* tpl = &world.engine.Assets().Load<engine::Template>("road/segments/SegmentOpen");
@@ -50,10 +51,6 @@ protected:
         s2 = Pooling::PoolingExt::Pool<Levels::Road>(tpl, glm::vec3(0, 0, 99.9f));
         s2->Init(s1, nullptr, Generator::ColorIndexData{});
         for (Levels::Road* r : {s1, s2}) ClearObstacles(r);  // obstacles would stop the movers
-    }
-    void TearDown() override {
-        Utility::ComponentLookup::ClearCache();
-        Tests::SetCarObserver({0, 0, 0});
     }
 
     // Returns a segment's obstacles the way the segment does when recycled:

@@ -1,6 +1,8 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <memory>
 #include <string>

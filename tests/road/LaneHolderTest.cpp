@@ -3,19 +3,12 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/content/Template.h"
-#include "cars/CarController.h"
 #include "road/CarLink.h"
-#include "road/GenericLink.h"
-#include "road/ILinkableExtensions.h"
-#include "road/LaneHolder.h"
-#include "road/RoadLane.h"
-#include "support/TestWorld.h"
+#include "support/RoadFixture.h"
 #include "road/TrafficDriver.h"
 
 namespace {
 
-using Levels::Bounds;
 using Levels::LaneHolder;
 using Levels::RoadLane;
 
@@ -23,34 +16,16 @@ const char* kCar = R"({"name": "Car", "components": [
   {"type": "CarController"}, {"type": "LaneHolder", "fields": {"m_LaneTolerance": 0.05}},
   {"type": "CarLink"}, {"type": "CarLink"}]})";
 
-// Three lanes 4 wide at x -4, 0, 4, each with two boxes of 50 (z 0..50, 50..100).
-const char* kLanes = R"({"name": "Markup", "children": [
-  {"name": "L", "id": "l", "components": [{"type": "RoadLane", "fields": {"m_RightLane": "#m", "m_LaneSegments": [
-     {"center": [-4, 1, 25], "extents": [2, 1.5, 25]}, {"center": [-4, 1, 75], "extents": [2, 1.5, 25]}]}}]},
-  {"name": "M", "id": "m", "components": [{"type": "RoadLane", "fields": {"m_LeftLane": "#l", "m_RightLane": "#r", "m_LaneSegments": [
-     {"center": [0, 1, 25], "extents": [2, 1.5, 25]}, {"center": [0, 1, 75], "extents": [2, 1.5, 25]}]}}]},
-  {"name": "R", "id": "r", "components": [{"type": "RoadLane", "fields": {"m_LeftLane": "#m", "m_LaneSegments": [
-     {"center": [4, 1, 25], "extents": [2, 1.5, 25]}, {"center": [4, 1, 75], "extents": [2, 1.5, 25]}]}}]}]})";
-
-struct Obstacle : Levels::GenericLink {
-    float CurrentSpeed() const override { return 0; }
-    glm::vec3 Position() const override { return GetTransform().Position(); }
-    Bounds GetBounds() const override { return Bounds(Position(), {2, 2, 2}); }
-    bool IsObstacle() const override { return true; }
-};
-
-class LaneHolderTest : public ::testing::Test {
+class LaneHolderTest : public ::testing::Test, protected Tests::RoadFixture {
 protected:
-    Tests::TestWorld world;
     RoadLane *left = nullptr, *mid = nullptr, *right = nullptr;
 
+    // Three lanes 4 wide at x -4, 0, 4, each with two boxes of 50 (z 0..50, 50..100).
     void SetUp() override {
-        engine::Template lanes(nlohmann::json::parse(kLanes), "lanes.json", world.engine.Assets());
-        auto& m = lanes.Instantiate(world.Scene());
-        left = m.GetTransform().GetChild(0)->GetSceneObject().GetComponent<RoadLane>();
-        mid = m.GetTransform().GetChild(1)->GetSceneObject().GetComponent<RoadLane>();
-        right = m.GetTransform().GetChild(2)->GetSceneObject().GetComponent<RoadLane>();
-        for (RoadLane* l : {left, mid, right}) l->Init(nullptr);
+        BuildLanes(3, 4.0f, 100.0f, 2);
+        left = lanes[0];
+        mid = lanes[1];
+        right = lanes[2];
     }
 
     // A car 2 wide and 4 long at z, placed on the lane by force.
@@ -63,20 +38,7 @@ protected:
         if (lane) Levels::TrafficDriver::HolderOf(*car)->GrabLane(lane, true);
         return car;
     }
-    Obstacle* Obstruct(RoadLane* lane, float z) {
-        auto& o = world.Scene().CreateObject("obstacle");
-        o.GetTransform().SetPosition({lane->GetCenterAt({}).x, 0.5f, z});
-        auto* ob = o.AddComponent<Obstacle>();
-        lane->AddObject(ob);
-        // The placement rule cars use too: behind the closest object when
-        // the offset to it points along (position + forward), else ahead.
-        if (Levels::ILinkable* c = lane->GetObjectClosestTo(ob)) {
-            const glm::vec3 d = c->Position() - ob->Position();
-            if (glm::dot(d, ob->Position() + glm::vec3(0, 0, 1)) >= 0) Levels::ILinkableExtensions::LinkBehindOf(ob, c);
-            else Levels::ILinkableExtensions::LinkAheadOf(ob, c);
-        }
-        return ob;
-    }
+    Tests::TestObstacle* Obstruct(RoadLane* lane, float z) { return Obstacle(lane, z, 0.5f); }
 };
 
 TEST_F(LaneHolderTest, AForcedGrabPlacesTheCarInsideTheLaneAtHeight0_8AndOnLane) {
@@ -107,7 +69,7 @@ TEST_F(LaneHolderTest, CarsQueueInZOrderAndAnObstacleAheadReadsAsStanding) {
     EXPECT_EQ(h->Next(), Levels::TrafficDriver::HolderOf(*front)->ActiveLink());
     EXPECT_FLOAT_EQ(h->GetDistanceToNext(), glm::distance(back->Position(), front->Position()));
     EXPECT_EQ(h->GetNextMaxSpeed(), 12);
-    Obstacle* ob = Obstruct(mid, 40);
+    Tests::TestObstacle* ob = Obstruct(mid, 40);
     EXPECT_EQ(Levels::TrafficDriver::HolderOf(*front)->Next(), ob);
     EXPECT_EQ(Levels::TrafficDriver::HolderOf(*front)->GetNextSpeed(), 0);
     EXPECT_EQ(Levels::TrafficDriver::HolderOf(*front)->GetNextMaxSpeed(), 0);
@@ -127,7 +89,7 @@ TEST_F(LaneHolderTest, FreeLaneTestReachesTwoAndAHalfCarLengthsAndFailsNearABoxB
 
 TEST_F(LaneHolderTest, AnObstacleTenAheadInTheTargetLaneBlocksTheChangeButNotAt10_01) {
     Cars::CarController* car = Car(mid, 20, 10, 3);  // short, so its check box ends before the obstacle
-    Obstacle* ob = Obstruct(right, 30);
+    Tests::TestObstacle* ob = Obstruct(right, 30);
     EXPECT_FALSE(Levels::TrafficDriver::HolderOf(*car)->RightLaneFree());
     ob->GetTransform().SetPosition({4, 0.5f, 30.01f});
     EXPECT_TRUE(Levels::TrafficDriver::HolderOf(*car)->RightLaneFree());

@@ -19,7 +19,6 @@ protected:
     TriggerRail* rail = nullptr;
 
     void SetUp() override {
-        Utility::ComponentLookup::ClearCache();
         auto& z = world.Scene().CreateObject("SlowZone");
         z.SetLayer(13);
         z.GetTransform().SetPosition({0, 1, 50});
@@ -28,7 +27,6 @@ protected:
         box->SetSize({12, 4, 20});
         rail = z.AddComponent<TriggerRail>();
     }
-    void TearDown() override { Utility::ComponentLookup::ClearCache(); }
 
     // A car on the given layer, moved by its character mover.
     Cars::CarController* Car(int layer, engine::CharacterMover** mover) {

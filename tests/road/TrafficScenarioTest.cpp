@@ -35,7 +35,7 @@
 // each frame it publishes its position (PlayerPositionChanged, which drives
 // the road generator and the camera, and so the traffic clean-up trigger that
 // rides below the camera) and is the cars' observer
-// (CarController::SetObserverPosition). No character is spawned: nothing
+// (Tests::SetCarObserver). No character is spawned: nothing
 // fires SpawnPlayer without the main menu.
 namespace {
 
@@ -75,9 +75,8 @@ Levels::Bounds Body(const Cars::CarController& c) {
 void Drive(unsigned seed, Traffic& t) {
     engine::LogCapture log;
     engine::Random::Seed(seed);
-    Profile::PlayerProfile::ResetForTests();
-    Profile::PlayerProfile::SetIsTutorialDone(true);
     Tests::TestWorld world;
+    Profile::PlayerProfile::SetIsTutorialDone(true);
     engine::LoadSceneFile(world.Scene(), world.engine.Assets(), world.engine.Assets().FilePath("scenes/game.scene"));
     engine::Scene& scene = world.Scene();
     auto* roads = scene.FindObjectOfType<Generator::RandomRoadGenerator>();

@@ -41,14 +41,17 @@ struct RoadFixture {
         world.Scene().CreateObject("PhysicsSimulator").AddComponent<GM::PhysicsSimulator>();
     }
 
-    // `count` lanes `width` wide side by side, centred on x 0, one box each
-    // from z 0 to `length` (one segment: no dead ends).
-    const std::vector<Levels::RoadLane*>& BuildLanes(int count, float width = 4.0f, float length = 1000.0f) {
+    // `count` lanes `width` wide side by side, centred on x 0, from z 0 to
+    // `length` in `boxes` equal boxes (one box is one segment: no dead ends).
+    const std::vector<Levels::RoadLane*>& BuildLanes(int count, float width = 4.0f, float length = 1000.0f, int boxes = 1) {
         nlohmann::json children = nlohmann::json::array();
+        const float box = length / static_cast<float>(boxes);
         for (int i = 0; i < count; ++i) {
             const float x = (i - (count - 1) * 0.5f) * width;
-            nlohmann::json fields = {{"m_LaneSegments", nlohmann::json::array({{{"center", {x, 1, length * 0.5f}},
-                                                                                 {"extents", {width * 0.5f, 1.5f, length * 0.5f}}}})}};
+            nlohmann::json segments = nlohmann::json::array();
+            for (int b = 0; b < boxes; ++b)
+                segments.push_back({{"center", {x, 1, box * (static_cast<float>(b) + 0.5f)}}, {"extents", {width * 0.5f, 1.5f, box * 0.5f}}});
+            nlohmann::json fields = {{"m_LaneSegments", segments}};
             if (i > 0) fields["m_LeftLane"] = "#lane" + std::to_string(i - 1);
             if (i + 1 < count) fields["m_RightLane"] = "#lane" + std::to_string(i + 1);
             children.push_back({{"name", "Lane" + std::to_string(i)},

@@ -1,33 +1,55 @@
 #pragma once
 #include <string>
 
+#include "core/physics/PhysicsSimulator.h"
+#include "core/pooling/PoolingExt.h"
 #include "core/update/UpdateSystem.h"
-#include "engine/Engine.h"
-
-#ifndef LR_SOURCE_DIR
-#define LR_SOURCE_DIR "."
-#endif
+#include "core/util/ComponentLookup.h"
+#include "core/util/Masks.h"
+#include "core/util/MaterialBlockLookup.h"
+#include "core/util/StringCache.h"
+#include "core/debug/CameraDebugOptions.h"
+#include "flow/Hub.h"
+#include "cars/CarFleet.h"
+#include "progression/PlayerProfile.h"
+#include "support/EngineWorld.h"
 
 namespace Tests {
 
-// A fresh engine with the game's update system hooked in; content is read
-// from the repository's content folder unless another root is given.
-struct TestWorld {
-    engine::Engine engine;
+// Puts every process-wide piece of game state back to how a fresh process has
+// it: the update system, the hub's handlers and fire counts, the pooling
+// facade's poolers, the collider lookup cache, material blocks, the profile,
+// the layer masks, the number strings, the cars' observer point and the
+// physics and camera debug switches. A case that plays the real game without a TestWorld calls it
+// itself, before and after.
+inline void ResetGlobals() {
+    UpdateSys::UpdateSystem::ResetForTests();
+    GM::Hub::ResetForTests();
+    Pooling::PoolingExt::ResetForTests();
+    Utility::ComponentLookup::ClearCache();
+    Utility::MaterialBlockLookup::ResetForTests();
+    Profile::PlayerProfile::ResetForTests();
+    Utility::Masks::Car = 0;
+    Utility::Masks::CarPlusObstacle = 0;
+    Utility::Masks::GroundMask = 0;
+    Utility::StringCache::Cache.clear();
+    GM::PhysicsSimulator::IgnoreTimeScale = false;
+    Cars::CarFleet::ResetForTests();
+    Utility::CameraDebugOptions::Instance().Reset();
+}
 
-    explicit TestWorld(std::string contentRoot = LR_SOURCE_DIR "/content") : engine(std::move(contentRoot)) {
-        UpdateSys::UpdateSystem::ResetForTests();
+// A fresh engine with the game's update system hooked in and every global
+// reset; content is read from the repository's content folder unless another
+// root is given.
+struct TestWorld : EngineWorld {
+    explicit TestWorld(std::string contentRoot = LR_SOURCE_DIR "/content") : EngineWorld(std::move(contentRoot)) {
+        ResetGlobals();
         UpdateSys::UpdateSystem::Init(engine);
     }
     ~TestWorld() {
         engine.GetScene().DestroyAll();
-        UpdateSys::UpdateSystem::ResetForTests();
+        ResetGlobals();
     }
-
-    void Frames(int n, double seconds = 1.0 / 60.0) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(seconds);
-    }
-    engine::Scene& Scene() { return engine.GetScene(); }
 };
 
 }  // namespace Tests

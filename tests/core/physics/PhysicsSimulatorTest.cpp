@@ -20,9 +20,6 @@ using UpdateSys::UpdateSystem;
 
 class PhysicsSimulatorTest : public ::testing::Test {
 protected:
-    void SetUp() override { PhysicsSimulator::IgnoreTimeScale = false; }
-    void TearDown() override { PhysicsSimulator::IgnoreTimeScale = false; }
-
     PhysicsSimulator& AddSimulator() {
         return *world.Scene().CreateObject("PhysicsSimulator").AddComponent<PhysicsSimulator>();
     }

@@ -71,15 +71,23 @@ TEST(Signal, AThrowingHandlerStopsThatFiringOnly) {
     EXPECT_EQ(after, 1);
 }
 
-TEST(Signal, FiringWithoutHandlersDoesNothingAndDisposingAfterTheSignalIsGoneIsSafe) {
+TEST(Signal, FiringWithoutHandlersCountsAndDisposingTwiceOrAfterTheSignalIsGoneIsHarmless) {
     Subscription sub;
     {
         Signal<> s;
         s.Fire();
-        sub = s.Subscribe([] {});
+        EXPECT_EQ(s.FireCount(), 1u);
+        int calls = 0;
+        Subscription a = s.Subscribe([&] { ++calls; });
+        sub = s.Subscribe([&] { ++calls; });
+        a.Dispose();
+        a.Dispose();  // must not end the other subscription
+        EXPECT_EQ(s.HandlerCount(), 1u);
+        s.Fire();
+        EXPECT_EQ(calls, 1);
     }
-    sub.Dispose();
-    sub.Dispose();
+    EXPECT_NO_THROW(sub.Dispose());
+    EXPECT_NO_THROW(sub.Dispose());
 }
 
 TEST(Signal, BoundSubscriptionLivesWhileInactiveAndEndsWithTheObject) {

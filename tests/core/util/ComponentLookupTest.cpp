@@ -27,9 +27,6 @@ protected:
     engine::SceneObject& body = world.Scene().CreateObject("Body", &car.GetTransform());
     ProbeCollider* collider = body.AddComponent<ProbeCollider>();
     Owner* owner = car.AddComponent<Owner>();
-
-    void SetUp() override { ComponentLookup::ClearCache(); }
-    void TearDown() override { ComponentLookup::ClearCache(); }
 };
 
 TEST_F(ComponentLookupTest, PhysRefFallsBackToTheParentsAndBothAnswersAreCached) {

@@ -13,7 +13,6 @@ class MaterialBlockLookupTest : public ::testing::Test {
 protected:
     Tests::TestWorld world;
     void SetUp() override {
-        MaterialBlockLookup::ResetForTests();
         MaterialBlockLookup::Init(world.engine);
     }
     engine::Renderer* MakeRenderer() { return world.Scene().CreateObject("r").AddComponent<engine::MeshRenderer>(); }

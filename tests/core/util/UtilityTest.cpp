@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "core/debug/DebugComponents.h"
 #include "core/util/EngineExt.h"
 #include "core/util/MaskUtils.h"

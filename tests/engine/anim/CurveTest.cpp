@@ -2,6 +2,8 @@
 // and reading it from content.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 #include "engine/anim/Curve.h"

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 
 #include "engine/content/ContentBuilder.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/Template.h"
 #include "engine/content/TypeRegistry.h"
-#include "support/TestWorld.h"
+#include "support/EngineWorld.h"
 
 namespace {
 
@@ -66,7 +68,7 @@ nlohmann::json Car() {
 }
 
 TEST(Content, TemplateFieldsReferencesAndAssetsAreReadBeforeAwake) {
-    Tests::TestWorld w(kRoot);
+    Tests::EngineWorld w(kRoot);
     engine::Template tpl(Car(), "car.json", w.engine.Assets());
     engine::SceneObject& a = tpl.Instantiate(w.Scene());
     engine::SceneObject& b = tpl.Instantiate(w.Scene());
@@ -115,9 +117,19 @@ TEST(Content, ErrorsNameFileObjectComponentAndField) {
          "not a valid resource path"},
         {"bad colour", R"({"name": "Car", "components": [{"type": "TestMover", "fields": {"_color": "#zz0000"}}]})",
          "expected hexadecimal digits"},
+        {"fraction for a whole number", R"({"name": "Car", "components": [{"type": "TestMover", "fields": {"_lanes": 1.5}}]})",
+         "field '_lanes': expected a whole number"},
+        {"number for a flag", R"({"name": "Car", "components": [{"type": "TestMover", "fields": {"_loop": 1}}]})",
+         "field '_loop': expected true or false"},
+        {"number for a text", R"({"name": "Car", "components": [{"type": "TestMover", "fields": {"_label": 5}}]})",
+         "field '_label': expected a string"},
+        {"one reference for a list", R"({"name": "Car", "components": [{"type": "TestMover", "fields": {"_others": "#car"}}]})",
+         "field '_others': expected a list"},
+        {"bad item of a list", R"({"name": "Car", "id": "car", "components": [{"type": "TestMover", "fields": {"_others": ["#car", 3]}}]})",
+         "field '_others': expected an object reference"},
     };
     for (const BadCase& c : cases) {
-        Tests::TestWorld w(kRoot);
+        Tests::EngineWorld w(kRoot);
         engine::Template tpl(nlohmann::json::parse(c.json), "bad.json", w.engine.Assets());
         try {
             tpl.Instantiate(w.Scene());
@@ -129,13 +141,21 @@ TEST(Content, ErrorsNameFileObjectComponentAndField) {
     }
 }
 
-TEST(Content, SceneFileLoadsAndMalformedJsonIsReported) {
-    Tests::TestWorld w(kRoot);
+TEST(Content, SceneFileLoadsAndAMissingOrMalformedFileIsNamed) {
+    Tests::EngineWorld w(kRoot);
     engine::LoadSceneFile(w.Scene(), w.engine.Assets(), kRoot + "/scene.json");
     EXPECT_NE(w.Scene().Find("Mover"), nullptr);
     const std::string broken = ::testing::TempDir() + "/broken.json";
     std::ofstream(broken) << "{\"scene\": \"x\", \"objects\": [";
-    EXPECT_THROW(engine::LoadSceneFile(w.Scene(), w.engine.Assets(), broken), engine::ContentError);
+    for (const std::string& file : {broken, ::testing::TempDir() + "/missing.json"}) {
+        try {
+            engine::LoadSceneFile(w.Scene(), w.engine.Assets(), file);
+            ADD_FAILURE() << file << ": no error";
+        } catch (const engine::ContentError& e) {
+            const std::string expected = file + (file == broken ? ": not valid JSON: " : ": cannot open the file");
+            EXPECT_EQ(std::string(e.what()).rfind(expected, 0), 0u) << e.what();
+        }
+    }
 }
 
 }  // namespace

@@ -5,13 +5,13 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneObject.h"
-#include "support/TestWorld.h"
+#include "support/EngineWorld.h"
 
 namespace {
 
 class Physics2DTest : public ::testing::Test {
 protected:
-    Tests::TestWorld world;
+    Tests::EngineWorld world;
 
     engine::CircleCollider2D& Circle(const std::string& name, const glm::vec3& pos, float radius, int layer = 0,
                                      bool trigger = false) {

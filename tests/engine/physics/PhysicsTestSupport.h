@@ -11,7 +11,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneObject.h"
-#include "support/TestWorld.h"
+#include "support/EngineWorld.h"
 
 namespace PhysicsTests {
 
@@ -38,7 +38,7 @@ struct EventProbe : engine::Component {
 
 // Scene builders shared by the physics tests.
 struct PhysicsScene {
-    Tests::TestWorld world;
+    Tests::EngineWorld world;
 
     engine::PhysicsWorld& Physics() { return world.engine.Physics(); }
     engine::Scene& Scene() { return world.Scene(); }

@@ -4,7 +4,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/scene/Transform.h"
-#include "support/TestWorld.h"
+#include "support/EngineWorld.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ public:
 };
 
 TEST(ParticleDrawing, LiveParticlesAreCameraFacingQuadsInWorldOrLocalSpaceAndDecideVisibility) {
-    Tests::TestWorld world;
+    Tests::EngineWorld world;
     KeepingDevice device;
     engine::RenderPipeline pipeline(world.engine, device);
     world.Scene().CreateObject("camera").AddComponent<engine::Camera>();  // at the origin, looking down +z

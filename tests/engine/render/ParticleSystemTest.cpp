@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <string>
 
@@ -11,7 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/random/Random.h"
 #include "support/AllocationCounter.h"
-#include "support/TestWorld.h"
+#include "support/EngineWorld.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ using engine::ParticleSystem;
 
 // A fresh engine that makes particle systems from inline content.
 struct ParticleWorld {
-    Tests::TestWorld w;
+    Tests::EngineWorld w;
     int made = 0;
 
     // A root object named `name` carrying one ParticleSystem with these fields.

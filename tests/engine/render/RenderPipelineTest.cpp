@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/Game.h"
 #include "engine/content/Template.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
@@ -10,16 +9,14 @@
 #include "engine/render/ShaderProperty.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/Transform.h"
-#include "player/Player.h"
 #include "support/AllocationCounter.h"
-#include "support/GameOptions.h"
-#include "support/TestWorld.h"
+#include "support/EngineWorld.h"
 
 namespace {
 
 // A camera at the origin looking down +z, and renderers placed around it.
 struct ViewWorld {
-    Tests::TestWorld world;
+    Tests::EngineWorld world;
     engine::NullRenderDevice device;
     engine::RenderPipeline pipeline{world.engine, device};
     engine::Camera* camera;
@@ -70,7 +67,7 @@ TEST(RenderVisibility, TheNullDeviceDecidesFromTheCamerasViewVolume) {
 }
 
 TEST(CameraProjection, TheObjectsRightIsScreenRightAndItsUpIsScreenUp) {
-    Tests::TestWorld world;
+    Tests::EngineWorld world;
     auto& o = world.Scene().CreateObject("camera");
     auto* camera = o.AddComponent<engine::Camera>();
     auto ndc = [&](glm::vec3 p) {
@@ -92,7 +89,7 @@ TEST(CameraProjection, TheObjectsRightIsScreenRightAndItsUpIsScreenUp) {
 }
 
 TEST(RenderVisibility, WithoutACameraRenderersStayVisibleAndAnotherEnginesCameraIsIgnored) {
-    Tests::TestWorld world;
+    Tests::EngineWorld world;
     engine::NullRenderDevice device;
     engine::RenderPipeline pipeline(world.engine, device);
     auto& o = world.Scene().CreateObject("box");
@@ -132,7 +129,7 @@ TEST(MeshRendererSubmit, PropertyBlocksOverrideTintedPartsOnly) {
          base, glow, 0},
         {"grayscale reaches every part", false, [&](auto& b) { b.SetFloat(gray, 0.75f); }, base, glow, 0.75f},
     };
-    Tests::TestWorld world;
+    Tests::EngineWorld world;
     engine::Model model;
     model.parts.resize(1);
     model.parts[0].shape = "cylinder";
@@ -157,7 +154,7 @@ TEST(MeshRendererSubmit, PropertyBlocksOverrideTintedPartsOnly) {
 }
 
 TEST(RenderList, RepeatedModelsShareOneBatchPerShapeAndASteadyFrameAllocatesNothing) {
-    Tests::TestWorld world;
+    Tests::EngineWorld world;
     engine::Model model;
     model.parts.resize(3);
     model.parts[0].shape = "box";
@@ -187,7 +184,7 @@ TEST(RenderList, RepeatedModelsShareOneBatchPerShapeAndASteadyFrameAllocatesNoth
 }
 
 TEST(ModelContent, AnUnknownShapeNamesTheModelAndThePart) {
-    Tests::TestWorld world;
+    Tests::EngineWorld world;
     engine::Model model;
     model.parts.resize(2);
     model.parts[1].shape = "teapot";
@@ -199,24 +196,8 @@ TEST(ModelContent, AnUnknownShapeNamesTheModelAndThePart) {
     }
 }
 
-TEST(ModelContent, EveryModelOfTheGameLoadsAndEveryTemplateRendererHasOne) {
-    Tests::TestWorld world;
-    for (const char* path : {"cars/templates/Sedan", "cars/templates/Bus", "player/Player", "road/segments/SegmentBarriers", "road/segments/SegmentNarrowing",
-                             "obstacles/templates/Cone", "obstacles/templates/SteelBarrier"}) {
-        auto& tpl = world.engine.Assets().Load<engine::Template>(path);
-        auto& o = world.Scene().Instantiate(tpl);
-        std::vector<engine::MeshRenderer*> renderers;
-        o.GetComponentsInChildren(renderers, true);
-        ASSERT_FALSE(renderers.empty()) << path;
-        for (auto* r : renderers) {
-            ASSERT_NE(r->model, nullptr) << path << ": " << r->Name();
-            EXPECT_FALSE(r->model->parts.empty()) << path << ": " << r->Name();
-        }
-    }
-}
-
 TEST(ShadowsAndRibbons, ABlobShadowStaysOnTheGroundAndFadesWithHeight) {
-    Tests::TestWorld world;
+    Tests::EngineWorld world;
     auto& o = world.Scene().CreateObject("car");
     auto* shadow = o.AddComponent<engine::BlobShadow>();
     shadow->size = {2, 4};
@@ -238,7 +219,7 @@ TEST(ShadowsAndRibbons, ABlobShadowStaysOnTheGroundAndFadesWithHeight) {
 }
 
 TEST(ShadowsAndRibbons, ATrailRemembersRecentPositionsWithinItsCapacityAndForgetsOldOnes) {
-    Tests::TestWorld world;
+    Tests::EngineWorld world;
     auto& o = world.Scene().CreateObject("runner");
     auto* trail = o.AddComponent<engine::TrailRenderer>();
     trail->time = 0.5f;
@@ -269,7 +250,7 @@ TEST(ShadowsAndRibbons, ATrailRemembersRecentPositionsWithinItsCapacityAndForget
 }
 
 TEST(ShadowsAndRibbons, ALineFollowsItsTransforms) {
-    Tests::TestWorld world;
+    Tests::EngineWorld world;
     auto& hand = world.Scene().CreateObject("hand");
     auto& hook = world.Scene().CreateObject("hook");
     auto* rope = world.Scene().CreateObject("rope").AddComponent<engine::LineRenderer>();
@@ -286,52 +267,6 @@ TEST(ShadowsAndRibbons, ALineFollowsItsTransforms) {
     view.position = {5, 5, 0};
     rope->Submit(list, view);
     EXPECT_EQ(list.Blended().size(), 6u);
-}
-
-TEST(GameRender, TheHeadlessGameSeesTheCharacterAndCullsTrafficOutOfView) {
-    App::Options o = Tests::BotOptions("render-visibility", 5);
-    App::Game game(o);
-    game.Load();
-    game.RunFrames(400);
-    const auto& stats = game.Render().Stats();
-    EXPECT_EQ(stats.frames, 400);
-    EXPECT_GT(stats.visibleRenderers, 10);
-    EXPECT_LT(stats.visibleRenderers, stats.renderers);  // pooled and far objects are culled
-    auto* player = game.GetEngine().GetScene().FindObjectOfType<PlayerControl::Player>();
-    ASSERT_NE(player, nullptr);
-    auto* figure = player->GetTransform().Find("Figure");
-    ASSERT_NE(figure, nullptr);
-    EXPECT_TRUE(figure->GetSceneObject().GetComponent<engine::MeshRenderer>()->IsVisible());
-}
-
-// A device that draws nothing but takes the draw lists, so the whole pass
-// (culling, batching, submission) runs as in a window.
-class ListTakingDevice final : public engine::RenderDevice {
-public:
-    bool Draws() const override { return true; }
-    void DrawFrame(const engine::FrameSetup& frame, const engine::RenderList& list, engine::RenderStats&) override {
-        ++frames;
-        hadCamera = frame.hasCamera;
-        instances = list.InstanceCount();
-    }
-    int frames = 0, instances = 0;
-    bool hadCamera = false;
-};
-
-TEST(GameRender, AFullRenderPassOfTheRunningGameAllocatesNothingOnceWarm) {
-    App::Options o = Tests::BotOptions("render-allocations", 2);
-    App::Game game(o);
-    ListTakingDevice device;
-    game.UseRenderDevice(&device);
-    game.Load();
-    game.RunFrames(300);
-    EXPECT_EQ(device.frames, 300);
-    EXPECT_TRUE(device.hadCamera);
-    EXPECT_GT(device.instances, 100);
-    Tests::AllocationCounter allocations;
-    for (int i = 0; i < 20; ++i) game.Render().Render();
-    EXPECT_EQ(allocations.Count(), 0);
-    game.UseRenderDevice(nullptr);
 }
 
 }  // namespace

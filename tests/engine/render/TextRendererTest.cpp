@@ -4,7 +4,7 @@
 #include "engine/render/RenderList.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/scene/Transform.h"
-#include "support/TestWorld.h"
+#include "support/EngineWorld.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ TEST(WorldText, ALineIsOneGlyphQuadPerVisibleCharacterCentredOnItsObject) {
     ASSERT_TRUE(font.Loaded()) << "the game's font (fonts-dejavu-core) is missing";
     EXPECT_GT(font.Measure("NEW CAR"), font.Measure("NEW"));
 
-    Tests::TestWorld world;
+    Tests::EngineWorld world;
     auto& o = world.Scene().CreateObject("label");
     o.GetTransform().SetPosition({10, 3, 50});
     auto* text = o.AddComponent<engine::TextRenderer>();

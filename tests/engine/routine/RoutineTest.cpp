@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "support/TestWorld.h"
+#include "support/EngineWorld.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ struct Host : engine::Component {
 };
 
 TEST(Routine, RunsAtOnceUpToItsFirstWaitAndResumesWhenGameTimeIsReached) {
-    Tests::TestWorld w;
+    Tests::EngineWorld w;
     Host* h = w.Scene().CreateObject("h").AddComponent<Host>();
     h->StartRoutine(h->Waits(0.05f));
     EXPECT_EQ(h->log, (std::vector<std::string>{"start"}));
@@ -50,7 +50,7 @@ TEST(Routine, RunsAtOnceUpToItsFirstWaitAndResumesWhenGameTimeIsReached) {
 }
 
 TEST(Routine, WaitsCountScaledTime) {
-    Tests::TestWorld w;
+    Tests::EngineWorld w;
     Host* h = w.Scene().CreateObject("h").AddComponent<Host>();
     w.engine.GetClock().SetTimeScale(0.5f);
     h->StartRoutine(h->Waits(0.05f));
@@ -61,7 +61,7 @@ TEST(Routine, WaitsCountScaledTime) {
 }
 
 TEST(Routine, NextFrameAndEndOfFrame) {
-    Tests::TestWorld w;
+    Tests::EngineWorld w;
     Host* h = w.Scene().CreateObject("h").AddComponent<Host>();
     h->StartRoutine(h->Frames());
     w.Frames(2);
@@ -69,7 +69,7 @@ TEST(Routine, NextFrameAndEndOfFrame) {
 }
 
 TEST(Routine, ChildRoutineRunsInlineAndTheParentResumesAfterIt) {
-    Tests::TestWorld w;
+    Tests::EngineWorld w;
     Host* h = w.Scene().CreateObject("h").AddComponent<Host>();
     h->StartRoutine(h->Parent());
     EXPECT_EQ(h->log, (std::vector<std::string>{"child"}));
@@ -79,7 +79,7 @@ TEST(Routine, ChildRoutineRunsInlineAndTheParentResumesAfterIt) {
 }
 
 TEST(Routine, StopsByHandleAndWhenItsComponentIsDisabledOrDestroyed) {
-    Tests::TestWorld w;
+    Tests::EngineWorld w;
     auto& o = w.Scene().CreateObject("h");
     Host* h = o.AddComponent<Host>();
     auto handle = h->StartRoutine(h->Forever());

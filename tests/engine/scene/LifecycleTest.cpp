@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "support/TestWorld.h"
+#include "support/EngineWorld.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ struct Probe : engine::Component {
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override { g_calls.clear(); }
-    Tests::TestWorld world;
+    Tests::EngineWorld world;
 };
 
 TEST_F(LifecycleTest, CallsComeInLifecycleAndFrameOrder) {

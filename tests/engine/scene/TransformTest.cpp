@@ -2,7 +2,7 @@
 
 #include <glm/gtc/epsilon.hpp>
 
-#include "support/TestWorld.h"
+#include "support/EngineWorld.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ void ExpectNear(const glm::vec3& a, const glm::vec3& b) {
 }
 
 TEST(Transform, WorldValuesComposeThroughParents) {
-    Tests::TestWorld w;
+    Tests::EngineWorld w;
     auto& parent = w.Scene().CreateObject("parent");
     auto& child = w.Scene().CreateObject("child", &parent.GetTransform());
     parent.GetTransform().SetLocalPosition({10, 0, 0});
@@ -27,7 +27,7 @@ TEST(Transform, WorldValuesComposeThroughParents) {
 }
 
 TEST(Transform, ReparentingKeepsWorldPoseOrLocalValuesAsAsked) {
-    Tests::TestWorld w;
+    Tests::EngineWorld w;
     auto& a = w.Scene().CreateObject("a");
     auto& b = w.Scene().CreateObject("b");
     auto& c = w.Scene().CreateObject("c");

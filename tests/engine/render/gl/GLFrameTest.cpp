@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <set>
 
-#include "app/Game.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GLRenderDevice.h"
@@ -12,57 +11,15 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Transform.h"
-#include "player/Player.h"
-#include "support/TestWorld.h"
+#include "support/EngineWorld.h"
+#include "support/GLFrameFixture.h"
 
 namespace {
 
-// Opens a small GL window: with no display, on the offscreen (EGL) driver.
-// Skips the test with the reason when neither works.
-class GLFrameTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        std::string error;
-        engine::Window::Settings s;
-        s.width = 270;
-        s.height = 480;
-        window_ = engine::Window::Create(s, error);
-        if (!window_) GTEST_SKIP() << "no GL window can be opened here: " << error;
-        device_ = std::make_unique<engine::GLRenderDevice>();
-        size_ = window_->DrawableSize();
-        device_->SetViewport(size_.x, size_.y);
-    }
-    void TearDown() override {
-        device_.reset();
-        window_.reset();
-    }
-
-    struct Pixel {
-        int r, g, b;
-    };
-    Pixel At(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
-        return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
-    }
-    void Read() { device_->ReadPixels(pixels_, width_, height_); }
-    // Pixel position of a world point for the camera (top-left origin).
-    glm::ivec2 Project(const engine::Camera& camera, glm::vec3 p) const {
-        const glm::vec4 clip = camera.ViewProjection(static_cast<float>(width_) / height_) * glm::vec4(p, 1);
-        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-        return {static_cast<int>((ndc.x * 0.5f + 0.5f) * width_), static_cast<int>((0.5f - ndc.y * 0.5f) * height_)};
-    }
-
-    std::unique_ptr<engine::Window> window_;
-    std::unique_ptr<engine::GLRenderDevice> device_;
-    glm::ivec2 size_{0};
-    std::vector<uint8_t> pixels_;
-    int width_ = 0, height_ = 0;
-};
+using Tests::GLFrameTest;
 
 TEST_F(GLFrameTest, AKnownSceneShowsSkyRoadAndABoxWhereTheCameraLooks) {
-    Tests::TestWorld world;
+    Tests::EngineWorld world;
     engine::RenderPipeline pipeline(world.engine, *device_);
     pipeline.SetViewport(size_.x, size_.y);
     auto& camObject = world.Scene().CreateObject("camera");
@@ -120,52 +77,6 @@ TEST_F(GLFrameTest, AKnownSceneShowsSkyRoadAndABoxWhereTheCameraLooks) {
     const auto& stats = pipeline.Stats();
     EXPECT_GE(stats.visibleRenderers, 100);
     EXPECT_EQ(stats.drawCalls, 2);  // every box is the one unit box mesh, and the disc
-}
-
-TEST_F(GLFrameTest, TheBotsRunDrawsRoadTrafficAndTheCharacter) {
-    App::Options o;
-    o.bot = true;
-    o.seed = 3;
-    o.contentDir = LR_SOURCE_DIR "/content";
-    o.dataDir = ::testing::TempDir() + "/laneraider-gl-frame";
-    App::Game game(o);
-    game.UseRenderDevice(device_.get());
-    game.Render().SetViewport(size_.x, size_.y);
-    game.Load();
-    game.RunFrames(240);
-    Read();
-    const engine::RenderStats stats = game.Render().Stats();
-    game.UseRenderDevice(nullptr);
-
-    std::set<int> colours;
-    int asphalt = 0;
-    for (int y = 0; y < height_; y += 2)
-        for (int x = 0; x < width_; x += 2) {
-            const Pixel p = At(x, y);
-            colours.insert((p.r / 8) << 10 | (p.g / 8) << 5 | (p.b / 8));
-            const int hi = std::max({p.r, p.g, p.b}), lo = std::min({p.r, p.g, p.b});
-            if (hi < 110 && hi - lo < 40) ++asphalt;  // dark grey
-        }
-    EXPECT_GT(colours.size(), 60u);  // not blank: road, ground, cars, shading
-    EXPECT_GT(asphalt, width_ * height_ / 4 / 10);  // a tenth of the picture is road
-
-    const auto* camera = engine::Camera::Main(game.GetEngine().GetScene());
-    ASSERT_NE(camera, nullptr);
-    auto* player = game.GetEngine().GetScene().FindObjectOfType<PlayerControl::Player>();
-    ASSERT_NE(player, nullptr);
-    const glm::ivec2 at = Project(*camera, player->GetTransform().Position() + glm::vec3(0, 0.1f, 0));
-    bool jacket = false;  // the character's pink-red jacket around its middle
-    for (int dy = -4; dy <= 4; ++dy)
-        for (int dx = -4; dx <= 4; ++dx) {
-            const int x = at.x + dx, y = at.y + dy;
-            if (x < 0 || y < 0 || x >= width_ || y >= height_) continue;
-            const Pixel p = At(x, y);
-            jacket = jacket || (p.r > 150 && p.g < 110 && p.b > 40);
-        }
-    EXPECT_TRUE(jacket) << "no character at pixel " << at.x << "," << at.y;
-    EXPECT_LT(stats.drawCalls, 12);  // one per shape in use and one for the blended geometry
-    EXPECT_GT(stats.visibleRenderers, 20);
-    EXPECT_GT(stats.instances, 10 * stats.drawCalls);
 }
 
 }  // namespace

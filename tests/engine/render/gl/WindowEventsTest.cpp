@@ -4,64 +4,14 @@
 
 #include <SDL.h>
 
-#include "app/Game.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Window.h"
+#include "support/WindowEventsFixture.h"
 
 namespace {
 
-class WindowEventsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        std::string error;
-        engine::Window::Settings s;
-        s.width = 300;
-        s.height = 600;
-        window_ = engine::Window::Create(s, error);
-        if (!window_) GTEST_SKIP() << "no window can be opened here: " << error;
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the window's own start-up events
-        engine::Application::ResetListeners();
-    }
-    void TearDown() override {
-        engine::Application::ResetListeners();
-        window_.reset();
-    }
-    static void Push(SDL_Event e) { SDL_PushEvent(&e); }
-    static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.which = which;
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.which = which;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        return e;
-    }
-    static SDL_Event WindowEvent(Uint8 what) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = what;
-        return e;
-    }
-    // Handles the pushed events and starts a frame with them.
-    bool Frame() {
-        const bool open = window_->PollEvents(input_);
-        input_.BeginFrame();
-        return open;
-    }
-
-    std::unique_ptr<engine::Window> window_;
-    engine::Input input_;
-};
+using Tests::WindowEventsTest;
 
 TEST_F(WindowEventsTest, TheMouseAndTouchesAreThePrimaryPointer) {
     Push(Mouse(SDL_MOUSEBUTTONDOWN, 120, 400));
@@ -124,33 +74,6 @@ TEST_F(WindowEventsTest, KeysFocusMinimisingAndClosing) {
 
     Push(WindowEvent(SDL_WINDOWEVENT_CLOSE));
     EXPECT_FALSE(Frame());
-}
-
-TEST_F(WindowEventsTest, TheRealGameIsPlayedWithTheMouseThroughTheWindow) {
-    App::Options o;
-    o.seed = 4;
-    o.contentDir = LR_SOURCE_DIR "/content";
-    o.dataDir = ::testing::TempDir() + "/laneraider-mouse-play";
-    App::Game game(o);
-    game.Load();
-    engine::Engine& engine = game.GetEngine();
-    auto frame = [&] {
-        window_->PollEvents(engine.GetInput());
-        game.RunFrame();
-    };
-    while (game.Frames() < 90) frame();  // the run has started on the spawn car
-    ASSERT_TRUE(game.Runs()->InRun());
-    const auto before = game.Report()["signals"];
-    Push(Mouse(SDL_MOUSEBUTTONDOWN, 270, 700));
-    while (game.Frames() < 120) frame();
-    Push(Mouse(SDL_MOUSEMOTION, 330, 700));  // drag: steers while held
-    while (game.Frames() < 150) frame();
-    Push(Mouse(SDL_MOUSEBUTTONUP, 330, 700));  // release: jump
-    while (game.Frames() < 160) frame();
-    const auto after = game.Report()["signals"];
-    EXPECT_EQ(after["InputTap"].get<int>() - before["InputTap"].get<int>(), 1);
-    EXPECT_EQ(after["InputUnTap"].get<int>() - before["InputUnTap"].get<int>(), 1);
-    EXPECT_EQ(after["PlayerJumped"].get<int>() - before["PlayerJumped"].get<int>(), 1);
 }
 
 }  // namespace
