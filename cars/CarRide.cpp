@@ -148,6 +148,10 @@ void CarRide::DoCarCrash() {
 
 void CarRide::DoPlayerJumped(engine::Collider* playerCol) {
     UpdateSystem::StopFixedUpdate(m_Car);
+    // It stands where it is, as a stopped car in its lane's chain: the
+    // traffic behind brakes for it or changes lanes around it.
+    m_Car->SetStandingLeft(true);
+    if (ITrafficDriver* driver = m_Car->TrafficDriver()) driver->OnPlayerLeft();
     if (!playerCol) return;
     engine::PhysicsWorld& physics = GetEngine().Physics();
     for (engine::Collider* c : m_Car->_colliders)

@@ -1,6 +1,7 @@
 #include "road/LaneHolder.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -56,11 +57,16 @@ void LaneHolder::ReleaseLane(RoadLane*& lane) {
     lane = nullptr;
 }
 
+void LaneHolder::SetLane(RoadLane* lane) {
+    m_Lane = lane;
+    if (lane) m_LastLane = lane;
+}
+
 void LaneHolder::GrabLane(RoadLane* newLane, bool bForce) {
     if (!newLane) return;
     m_IsOnLane = false;
     ReleaseLane(m_Lane);
-    m_Lane = newLane;
+    SetLane(newLane);
     if (!bForce) {
         m_OldLink->Copy(m_ActiveLink);
         Ext::ClearLinks(m_ActiveLink);
@@ -73,6 +79,10 @@ void LaneHolder::GrabLane(RoadLane* newLane, bool bForce) {
         m_CarPawn->GetTransform().SetPosition({m_XPosition, 0.8f, carPos.z});
         m_IsOnLane = true;
     }
+    JoinChain();
+}
+
+void LaneHolder::JoinChain() {
     m_Lane->AddObject(m_ActiveLink);
     ILinkable* closest = m_Lane->GetObjectClosestTo(m_ActiveLink);
     if (closest) {
@@ -82,6 +92,44 @@ void LaneHolder::GrabLane(RoadLane* newLane, bool bForce) {
         if (glm::dot(d, v) >= 0) Ext::LinkBehindOf(m_ActiveLink, closest);
         else Ext::LinkAheadOf(m_ActiveLink, closest);
     }
+}
+
+void LaneHolder::StandInPlace() {
+    const glm::vec3 pos = m_CarPawn->Position();
+    RoadLane* lane = LaneUnder(pos);
+    // A ridden car that crosses a segment border is added to the next lane's
+    // objects (and may have been linked to by cars grabbing that lane): all
+    // of that goes first.
+    DoUnlink();
+    if (!lane) return;
+    SetLane(lane);
+    m_XPosition = pos.x;
+    m_IsOnLane = true;  // never a car changing lanes: followers may go around it
+    JoinChain();
+}
+
+RoadLane* LaneHolder::LaneUnder(const glm::vec3& pos) const {
+    // Lane boxes tile the road, so stepping to whichever neighbour lane is
+    // nearer the position reaches the lane that holds it. A last lane whose
+    // segment has been recycled since ends far away and is not taken.
+    constexpr int kMaxSteps = 64;
+    constexpr float kMaxDistance = 1.0f;
+    RoadLane* lane = m_Lane ? m_Lane : m_LastLane;
+    if (!lane) return nullptr;
+    float best = lane->GetDistanceTo(pos);
+    for (int step = 0; step < kMaxSteps && best > 0; ++step) {
+        RoadLane* nearer = nullptr;
+        for (RoadLane* n : {lane->LeftLane(), lane->RightLane(), lane->NextLane(), lane->PrevLane()}) {
+            if (!n) continue;
+            if (const float d = n->GetDistanceTo(pos); d < best) {
+                best = d;
+                nearer = n;
+            }
+        }
+        if (!nearer) break;
+        lane = nearer;
+    }
+    return best <= kMaxDistance ? lane : nullptr;
 }
 
 void LaneHolder::GrabLeftLane() {
@@ -99,7 +147,7 @@ void LaneHolder::OnSegmentChanged(Road* newSegment) {
     if (!target) return;
     if (m_Lane) m_Lane->RemoveObject(m_ActiveLink);
     target->AddObject(m_ActiveLink);
-    m_Lane = target;
+    SetLane(target);
 }
 
 void LaneHolder::OnSystemFixedUpdate(float) {
@@ -116,10 +164,12 @@ void LaneHolder::DoReset() {
     Ext::ClearLinks(m_ActiveLink);
     Ext::ClearLinks(m_OldLink);
     ReleaseLane(m_Lane);
+    m_LastLane = nullptr;
 }
 
 void LaneHolder::OnLaneRecycled(const RoadLane* lane) {
     if (lane && m_Lane == lane) m_Lane = nullptr;
+    if (lane && m_LastLane == lane) m_LastLane = nullptr;
 }
 
 void LaneHolder::DoUnlink() {

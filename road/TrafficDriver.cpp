@@ -56,6 +56,10 @@ void TrafficDriver::OnPlayerAttached() {
     if (m_Holder) m_Holder->DoUnlink();
 }
 
+void TrafficDriver::OnPlayerLeft() {
+    if (m_Holder) m_Holder->StandInPlace();
+}
+
 void TrafficDriver::Drive(float dt) {
     DoAILogic(dt);
     if (m_Holder) m_Holder->OnSystemFixedUpdate(dt);
