@@ -83,9 +83,7 @@ State& S() {
     return s;
 }
 
-float FrameDelta() {
-    return S().paused || !engine::Engine::HasCurrent() ? 0.0f : engine::Time().DeltaTime();
-}
+float FrameDelta(const engine::Clock& clock) { return S().paused ? 0.0f : clock.DeltaTime(); }
 
 }  // namespace
 
@@ -125,18 +123,18 @@ void UpdateSystem::ResetForTests() {
     s.paused = false;
 }
 
-void UpdateSystem::TickUpdate() {
-    const float dt = FrameDelta();
+void UpdateSystem::TickUpdate(const engine::Clock& clock) {
+    const float dt = FrameDelta(clock);
     S().update.Tick("[Update] Unhandled ex:: ", [dt](IUpdatable* o) { o->OnSystemUpdate(dt); });
 }
 
-void UpdateSystem::TickLateUpdate() {
-    const float dt = FrameDelta();
+void UpdateSystem::TickLateUpdate(const engine::Clock& clock) {
+    const float dt = FrameDelta(clock);
     S().late.Tick("[Update] Unhandled ex:: ", [dt](ILateUpdatable* o) { o->OnSystemLateUpdate(dt); });
 }
 
-void UpdateSystem::TickFixedUpdate() {
-    const float dt = S().paused || !engine::Engine::HasCurrent() ? 0.0f : engine::Time().FixedDeltaTime();
+void UpdateSystem::TickFixedUpdate(const engine::Clock& clock) {
+    const float dt = S().paused ? 0.0f : clock.FixedDeltaTime();
     S().fixed.Tick("[FixedUpdate] Unhandled ex:: ", [dt](IFixedUpdatable* o) { o->OnSystemFixedUpdate(dt); });
     S().secondFixed.Tick("[FixedUpdate] Unhandled ex:: ",
                          [dt](ISecondFixedUpdatable* o) { o->OnSystemSecondFixedUpdate(dt); });
@@ -144,9 +142,10 @@ void UpdateSystem::TickFixedUpdate() {
 
 void UpdateSystem::Init(engine::Engine& engine) {
     auto& loop = engine.Loop();
-    loop.AddHook(engine::Phase::Fixed, [](void*) { TickFixedUpdate(); }, nullptr);
-    loop.AddHook(engine::Phase::Update, [](void*) { TickUpdate(); }, nullptr);
-    loop.AddHook(engine::Phase::Late, [](void*) { TickLateUpdate(); }, nullptr);
+    void* clock = &engine.GetClock();
+    loop.AddHook(engine::Phase::Fixed, [](void* c) { TickFixedUpdate(*static_cast<const engine::Clock*>(c)); }, clock);
+    loop.AddHook(engine::Phase::Update, [](void* c) { TickUpdate(*static_cast<const engine::Clock*>(c)); }, clock);
+    loop.AddHook(engine::Phase::Late, [](void* c) { TickLateUpdate(*static_cast<const engine::Clock*>(c)); }, clock);
 }
 
 }  // namespace UpdateSys

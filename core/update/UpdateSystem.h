@@ -3,6 +3,7 @@
 #include "engine/util/PtrSet.h"
 
 namespace engine {
+class Clock;
 class Engine;
 }
 
@@ -39,9 +40,11 @@ public:
     // Forgets every registration and clears the pause (test isolation).
     static void ResetForTests();
 
-    static void TickUpdate();
-    static void TickFixedUpdate();
-    static void TickLateUpdate();
+    // One tick of each list with the given clock's delta (0 while paused);
+    // the hooks Init installs call them with the engine's own clock.
+    static void TickUpdate(const engine::Clock& clock);
+    static void TickFixedUpdate(const engine::Clock& clock);
+    static void TickLateUpdate(const engine::Clock& clock);
 
 private:
     friend class IUpdatable;

@@ -2,6 +2,11 @@
 
 namespace engine {
 
+Input::Input() {
+    queue_.reserve(kQueueRoom);
+    applying_.reserve(kQueueRoom);
+}
+
 void Input::Queue(const InputEvent& e) { queue_.push_back(e); }
 
 void Input::BeginFrame() {

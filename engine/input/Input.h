@@ -27,6 +27,11 @@ enum class Key : int { None = 0, Space, Left, Right, Up, Down };
 // fingers are ignored until it lifts.
 class Input {
 public:
+    // Room for a busy frame's events (a drag sends one per motion), so that
+    // queueing never allocates during play.
+    static constexpr size_t kQueueRoom = 256;
+    Input();
+
     void Queue(const InputEvent& e);
     // Applies the queued events (called by the engine as a frame begins).
     void BeginFrame();

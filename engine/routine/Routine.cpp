@@ -15,8 +15,23 @@ namespace {
 constexpr std::size_t kGranule = 64;
 constexpr std::size_t kClasses = 64;  // up to 4 KiB; larger frames use the heap
 
+// Frames of up to 1 KiB are made ahead at start-up, a few per size class, and
+// every free list has room for many returns: a routine started for the first
+// time during a run, or more of one at once than ever before, then takes a
+// ready frame instead of asking the heap (about 60 KiB in all).
+constexpr std::size_t kPrefilledClasses = 16;
+constexpr std::size_t kPrefilledFrames = 8;
+constexpr std::size_t kFreeListRoom = 64;
+
 struct FramePool {
     std::vector<void*> free[kClasses];
+    FramePool() {
+        for (std::size_t cls = 1; cls < kClasses; ++cls) {
+            free[cls].reserve(kFreeListRoom);
+            if (cls >= kPrefilledClasses) continue;
+            for (std::size_t i = 0; i < kPrefilledFrames; ++i) free[cls].push_back(::operator new(cls * kGranule));
+        }
+    }
     ~FramePool() {
         for (auto& list : free)
             for (void* p : list) ::operator delete(p);

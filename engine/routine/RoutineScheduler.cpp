@@ -13,7 +13,9 @@ RoutineScheduler* g_scheduler = nullptr;
 }
 
 RoutineScheduler::RoutineScheduler(const Clock& clock) : clock_(clock), entries_(1) {
+    // Room for the routines of a busy scene; the free list can hold every entry.
     entries_.reserve(64);
+    free_.reserve(64);
     g_scheduler = this;
 }
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GLRenderDevice.h"
+#include "support/TestWindow.h"
 
 namespace Tests {
 
@@ -20,13 +20,8 @@ namespace Tests {
 class GLFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
         std::string error;
-        engine::Window::Settings s;
-        s.width = 270;
-        s.height = 480;
-        window_ = engine::Window::Create(s, error);
+        window_ = OpenTestWindow(270, 480, error);
         if (!window_) GTEST_SKIP() << "no GL window can be opened here: " << error;
         device_ = std::make_unique<engine::GLRenderDevice>();
         size_ = window_->DrawableSize();

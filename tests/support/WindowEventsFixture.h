@@ -1,7 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Window.h"
+#include "support/TestWindow.h"
 
 namespace Tests {
 
@@ -18,13 +18,8 @@ namespace Tests {
 class WindowEventsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
         std::string error;
-        engine::Window::Settings s;
-        s.width = 300;
-        s.height = 600;
-        window_ = engine::Window::Create(s, error);
+        window_ = OpenTestWindow(300, 600, error);
         if (!window_) GTEST_SKIP() << "no window can be opened here: " << error;
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the window's own start-up events

@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/scene/SceneObject.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -38,6 +39,21 @@ struct PointerState {
 };
 PointerState State(const engine::Input& in) {
     return {in.PointerHeld(), in.PointerPressedThisFrame(), in.PointerReleasedThisFrame()};
+}
+
+TEST(Input, AFrameFullOfEventsQueuesWithoutAllocating) {
+    engine::Input in;
+    long allocations = 0;
+    {
+        Tests::AllocationCounter counter;
+        for (int frame = 0; frame < 2; ++frame) {
+            for (int i = 0; i < 200; ++i) in.Queue(Pointer(InputEvent::Type::PointerMove, 0, {i, i}));
+            in.BeginFrame();
+        }
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(in.PointerPosition(), glm::vec2(199, 199));
 }
 
 TEST(Input, EventsApplyWhenTheNextFrameBeginsAndFlagsLastOneFrame) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "support/AllocationCounter.h"
 #include "support/EngineWorld.h"
 
 namespace {
@@ -39,6 +40,32 @@ struct Host : engine::Component {
         }
     }
 };
+
+// A routine whose frame holds a few hundred bytes across its waits.
+engine::Routine Bulky(int& finished) {
+    volatile char scratch[300] = {};
+    co_await engine::NextFrame{};
+    scratch[0] = 1;
+    co_await engine::NextFrame{};
+    finished += scratch[0];
+}
+
+TEST(Routine, FirstStartsDuringPlayTakeReadyFramesFromThePool) {
+    Tests::EngineWorld w;
+    Host* h = w.Scene().CreateObject("h").AddComponent<Host>();
+    h->StartRoutine(h->Frames());  // routines have run before, as at a game's load
+    w.Frames(2);
+    int finished = 0;
+    long allocations = 0;
+    {
+        Tests::AllocationCounter counter;
+        for (int i = 0; i < 4; ++i) h->StartRoutine(Bulky(finished));
+        w.Frames(3);
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(finished, 4);
+    EXPECT_EQ(allocations, 0) << "a frame size not used before, four at once";
+}
 
 TEST(Routine, RunsAtOnceUpToItsFirstWaitAndResumesWhenGameTimeIsReached) {
     Tests::EngineWorld w;

@@ -14,7 +14,7 @@
 #include "engine/render/Model.h"
 #include "engine/scene/EulerAngles.h"
 #include "engine/scene/Transform.h"
-#include "support/TestWorld.h"
+#include "support/EngineWorld.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ TEST(EulerAngles, ContentTransformsAndModelPartsReadAnglesAlike) {
     engine::FieldCodec<glm::quat>::Read(nlohmann::json::array({90, 0, 90}), read, ctx);
     EXPECT_NEAR(std::fabs(glm::dot(read, expected)), 1.0f, 1e-6f) << "a content rotation";
 
-    Tests::TestWorld w;
+    Tests::EngineWorld w;
     engine::Transform& parent = w.Scene().CreateObject("parent").GetTransform();
     engine::Transform& child = w.Scene().CreateObject("child", &parent).GetTransform();
     parent.SetEulerAngles({0, 90, 0});
