@@ -123,8 +123,20 @@ bool Game::Finished() const {
 }
 
 void Game::RunFrame(double seconds) {
+    DriveFrame();
+    BotFrame();
+    EngineFrame(seconds);
+}
+
+void Game::DriveFrame() {
     if (runDriver_) runDriver_->BeforeFrame();
+}
+
+void Game::BotFrame() {
     if (bot_) bot_->BeforeFrame();
+}
+
+void Game::EngineFrame(double seconds) {
     engine_->RunFrame(seconds);
     ++frames_;
 }

@@ -27,6 +27,12 @@ public:
     void Load();
     // Runs one frame of the given unscaled length (headless: 1/60 s).
     void RunFrame(double seconds = 1.0 / 60.0);
+    // The same frame in its three parts, in this order, for a caller that
+    // times the bot apart from the game: the run driver, the bot's input
+    // for the frame (nothing without a bot), then the engine's frame.
+    void DriveFrame();
+    void BotFrame();
+    void EngineFrame(double seconds = 1.0 / 60.0);
     void RunFrames(long long n, double seconds = 1.0 / 60.0);
     // The program ends: the application's quit notification (the profile saves).
     void Quit();

@@ -105,10 +105,12 @@ int main(int argc, char** argv) {
             for (int density : {4, 16}) scaled.push_back(Bench::Play(options, density, false, false));
 
         const Bench::FrameStats frame = Bench::FrameStats::Of(base.frameMs);
+        const Bench::FrameStats bot = Bench::FrameStats::Of(base.botMs);
         const Bench::FrameStats bullet = Bench::FrameStats::Of(base.baselineMs);
         const double frames = static_cast<double>(base.frameMs.size());
         const double allocationsPerFrame = static_cast<double>(base.allocations) / frames;
         const double bytesPerFrame = static_cast<double>(base.allocatedBytes) / frames;
+        const double poolRequestsPerFrame = static_cast<double>(base.physicsPoolRequests) / frames;
         // Hitches are judged against the frames of runs: the paused menus
         // and results between runs cost next to nothing and pull the median
         // of all frames down. Frames that ran more than one fixed step are
@@ -119,11 +121,16 @@ int main(int argc, char** argv) {
             if (base.inRun[i]) runMs.push_back(base.frameMs[i]);
         const Bench::FrameStats runStats = Bench::FrameStats::Of(runMs);
         long hitches = 0, catchUpHitches = 0;
-        for (size_t i = 0; i < base.frameMs.size(); ++i)
-            if (base.inRun[i] && base.frameMs[i] > 3 * runStats.median) {
+        std::vector<double> catchUpMs;
+        for (size_t i = 0; i < base.frameMs.size(); ++i) {
+            if (!base.inRun[i]) continue;
+            if (base.fixedSteps[i] > 1) catchUpMs.push_back(base.frameMs[i]);
+            if (base.frameMs[i] > 3 * runStats.median) {
                 ++hitches;
                 if (base.fixedSteps[i] > 1) ++catchUpHitches;
             }
+        }
+        const Bench::FrameStats catchUp = Bench::FrameStats::Of(catchUpMs);
 
         // Time against traffic compares frames of runs only: the menus and
         // results between runs hold no traffic worth the name.
@@ -139,12 +146,18 @@ int main(int argc, char** argv) {
                     pairs.push_back(s.pairs[i]);
                 }
             const Bench::FrameStats st = Bench::FrameStats::Of(ms);
-            scaling.push_back({{"density", s.density}, {"cars", Round(Mean(cars), 0.1)}, {"frame_ms_median", Round(st.median)}});
+            const double n = s.frameMs.empty() ? 1.0 : static_cast<double>(s.frameMs.size());
+            scaling.push_back({{"density", s.density},
+                               {"cars", Round(Mean(cars), 0.1)},
+                               {"frame_ms_median", Round(st.median)},
+                               {"heap_calls_per_frame", Round(static_cast<double>(s.allocations) / n)},
+                               {"physics_pool_requests_per_frame", Round(static_cast<double>(s.physicsPoolRequests) / n, 0.01)},
+                               {"bot_ms_median", Round(Bench::FrameStats::Of(s.botMs).median)}});
             scalingDetails.push_back({{"density", s.density}, {"frames_in_runs", ms.size()}, {"p99", Round(st.p99)},
                                       {"all_frames_median", Round(Bench::FrameStats::Of(s.frameMs).median)},
                                       {"overlapping_pairs", Round(Mean(pairs), 0.1)},
                                       {"us_per_car", Round(cars.empty() ? 0 : 1000 * st.median / Mean(cars), 0.01)},
-                                      {"allocations_counted", s.density == 1}});
+                                      {"frames_with_allocations", s.framesWithAllocations}});
         }
 
         nlohmann::json report;
@@ -155,6 +168,10 @@ int main(int argc, char** argv) {
             {"frame_ms", StatsJson(frame)},
             {"hitches", hitches},
             {"allocations_per_frame", Round(allocationsPerFrame)},
+            {"heap_calls_per_frame", Round(allocationsPerFrame)},
+            {"physics_pool_requests_per_frame", Round(poolRequestsPerFrame, 0.01)},
+            {"bot_ms", StatsJson(bot)},
+            {"catch_up_frames", catchUpMs.size()},
             {"bytes_per_frame", Round(bytesPerFrame)},
             {"rss_peak_mb", Round(rssPeak, 0.1)},
             {"bullet_baseline_ms", {{"median", Round(bullet.median)}}},
@@ -191,6 +208,7 @@ int main(int argc, char** argv) {
             {"frames_in_runs", runMs.size()},
             {"run_frames_over_3x_their_median", hitches},
             {"of_which_slow_motion_catch_up", catchUpHitches},
+            {"catch_up_frame_ms", StatsJson(catchUp)},
             {"frame_ms_mean", Round(frame.mean)},
             {"slowest_frames", slowest},
             {"warmup_frames", base.warmupFrames},
@@ -214,6 +232,10 @@ int main(int argc, char** argv) {
                     frame.p99, frame.max);
         std::printf("  frames of runs      median %.4f   p99 %.4f   (%ld of %zu > 3x median, %ld of them slow-motion catch-up)\n",
                     runStats.median, runStats.p99, hitches, runMs.size(), catchUpHitches);
+        std::printf("  catch-up frames     %zu of the frames of runs ran more than one fixed step (median %.4f ms)\n",
+                    catchUpMs.size(), catchUp.median);
+        std::printf("  bot CPU ms          median %.4f   p99 %.4f   (left out of the frame times)\n", bot.median, bot.p99);
+        std::printf("  Bullet pool         %.2f requests/frame served from our free lists\n", poolRequestsPerFrame);
         if (Bench::CountsAllocations())
             std::printf("  allocations/frame   %.4f  (%.1f bytes/frame; %ld of %zu frames allocated)\n",
                         allocationsPerFrame, bytesPerFrame, base.framesWithAllocations, base.frameMs.size());
@@ -224,11 +246,13 @@ int main(int argc, char** argv) {
         std::printf("  Bullet alone        median %.4f ms (%d capsules, %d triggers, %d bodies, %d colliders); ours/Bullet %.2f\n",
                     bullet.median, base.baselineCapsules, base.baselineTriggers, base.baselineBodies,
                     base.baselineColliders, bullet.median > 0 ? frame.median / bullet.median : 0.0);
-        std::printf("  traffic   cars   frame ms median (frames of runs)\n");
+        std::printf("  traffic   cars   frame ms median (frames of runs)   heap calls/frame   pool requests/frame\n");
         for (size_t k = 0; k < scaling.size(); ++k)
-            std::printf("  x%-7d %6.1f   %.4f   (%.1f overlapping pairs)\n", scaling[k]["density"].get<int>(),
+            std::printf("  x%-7d %6.1f   %.4f   (%.1f overlapping pairs)   %.4f   %.2f\n", scaling[k]["density"].get<int>(),
                         scaling[k]["cars"].get<double>(), scaling[k]["frame_ms_median"].get<double>(),
-                        scalingDetails[k]["overlapping_pairs"].get<double>());
+                        scalingDetails[k]["overlapping_pairs"].get<double>(),
+                        scaling[k]["heap_calls_per_frame"].get<double>(),
+                        scaling[k]["physics_pool_requests_per_frame"].get<double>());
         if (base.errors > 0) std::printf("  errors logged: %d\n", base.errors);
 
         if (!WriteReport(report, options.reportFile)) return 2;

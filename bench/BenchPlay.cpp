@@ -17,6 +17,7 @@
 #include "core/util/MaterialBlockLookup.h"
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/BulletAllocator.h"
 #include "engine/physics/detail/WorldImpl.h"
 #include "engine/util/AllocationTally.h"
 #include "cars/CarController.h"
@@ -77,7 +78,7 @@ void ScaleTraffic(App::Game& game, int density) {
 
 }  // namespace
 
-PlayResult Play(const BenchOptions& options, int density, bool countAllocations, bool baseline) {
+PlayResult Play(const BenchOptions& options, int density, bool fullWarmup, bool baseline) {
     PlayResult result;
     result.density = density;
 
@@ -112,7 +113,7 @@ PlayResult Play(const BenchOptions& options, int density, bool countAllocations,
         while (true) {
             const int runs = game.RunsEnded();
             game.RunFrame();
-            if (!countAllocations && game.Frames() >= kScaledWarmupFrames) break;
+            if (!fullWarmup && game.Frames() >= kScaledWarmupFrames) break;
             if (game.Frames() > kWarmupFrameLimit)
                 throw std::runtime_error("the warm-up at x" + std::to_string(density) + " traffic did not finish in " +
                                          std::to_string(kWarmupFrameLimit) + " frames (" +
@@ -121,13 +122,14 @@ PlayResult Play(const BenchOptions& options, int density, bool countAllocations,
             const size_t pools = Pooling::PoolingExt::TotalObjects();
             const bool grew = pools != poolsBefore;
             poolsBefore = pools;
-            if (game.RunsEnded() >= options.warmupRuns && (!grew || !countAllocations)) break;
+            if (game.RunsEnded() >= options.warmupRuns && (!grew || !fullWarmup)) break;
         }
         result.warmupFrames = game.Frames();
         result.warmupRuns = game.RunsEnded();
 
         const auto n = static_cast<size_t>(options.frames);
         result.frameMs.resize(n);
+        result.botMs.resize(n);
         result.cars.resize(n);
         result.pairs.resize(n);
         result.inRun.resize(n);
@@ -137,11 +139,10 @@ PlayResult Play(const BenchOptions& options, int density, bool countAllocations,
         std::vector<float> stepSeconds(n);
         result.allocatingFrames.reserve(kAllocatingFramesKept);
 
-        if (countAllocations) {
-            engine::AllocationTally::PrepareTracing();
-            if (options.allocationTraces > 0) engine::AllocationTally::SetTraceBudget(options.allocationTraces);
-            engine::AllocationTally::BeginCounting();
-        }
+        engine::AllocationTally::PrepareTracing();
+        if (options.allocationTraces > 0) engine::AllocationTally::SetTraceBudget(options.allocationTraces);
+        engine::AllocationTally::BeginCounting();
+        const auto poolRequests0 = static_cast<long long>(engine::detail::BulletAllocator::Requests());
         const long count0 = engine::AllocationTally::Count();
         const int64_t crashes0 = Cars::TrafficCrashLog::Count();
         const double seconds0 = game.GetEngine().GetClock().Time();
@@ -150,11 +151,18 @@ PlayResult Play(const BenchOptions& options, int density, bool countAllocations,
             const uint64_t physicsSteps = physics.StepCount();
             const long c = engine::AllocationTally::Count();
             const long long b = engine::AllocationTally::Bytes();
+            // The bot stands in for the player's finger: its time is kept
+            // apart and left out of the game's.
             const double t0 = ThreadCpuMs();
-            game.RunFrame();
+            game.DriveFrame();
+            const double b0 = ThreadCpuMs();
+            game.BotFrame();
+            const double b1 = ThreadCpuMs();
+            game.EngineFrame();
             const double t1 = ThreadCpuMs();
             const long dc = engine::AllocationTally::Count() - c;
-            result.frameMs[i] = t1 - t0;
+            result.botMs[i] = b1 - b0;
+            result.frameMs[i] = (t1 - t0) - (b1 - b0);
             // Physics steps (none while the game is paused), for the baseline.
             steps[i] = static_cast<int>(physics.StepCount() - physicsSteps);
             result.fixedSteps[i] = game.GetEngine().Loop().FixedStepsLastFrame();
@@ -172,10 +180,10 @@ PlayResult Play(const BenchOptions& options, int density, bool countAllocations,
         }
         result.allocations = engine::AllocationTally::Count() - count0;
         result.allocatedBytes = engine::AllocationTally::Bytes() - bytes0;
-        if (countAllocations) {
-            engine::AllocationTally::EndCounting();
-            engine::AllocationTally::SetTraceBudget(0);
-        }
+        result.physicsPoolRequests =
+            static_cast<long long>(engine::detail::BulletAllocator::Requests()) - poolRequests0;
+        engine::AllocationTally::EndCounting();
+        engine::AllocationTally::SetTraceBudget(0);
 
         result.runsEnded = game.RunsEnded();
         result.trafficCrashes = Cars::TrafficCrashLog::Count() - crashes0;

@@ -20,7 +20,8 @@ struct PlayResult {
     int density = 1;
     long long warmupFrames = 0;
     int warmupRuns = 0;
-    std::vector<double> frameMs;  // CPU time of each measured frame
+    std::vector<double> frameMs;  // CPU time of each measured frame, the bot's left out
+    std::vector<double> botMs;    // CPU time the bot took in each measured frame
     std::vector<int> cars;        // live cars in each measured frame
     std::vector<int> pairs;       // overlapping pairs the physics world tracked in each measured frame
     std::vector<bool> inRun;      // whether a run was on in each measured frame
@@ -29,6 +30,7 @@ struct PlayResult {
     long allocations = 0;
     long long allocatedBytes = 0;
     long framesWithAllocations = 0;
+    long long physicsPoolRequests = 0;  // blocks Bullet took from our free lists in the measured frames
     std::vector<AllocatingFrame> allocatingFrames;  // the first few
     int runsEnded = 0;
     int errors = 0;
@@ -43,8 +45,10 @@ struct PlayResult {
 
 // Plays the real game headless with the bot: warm-up runs, then the
 // measured frames, at `density` times the content's cars per segment.
-// Counts allocations when `countAllocations`; steps the Bullet-only baseline
-// for the same frames when `baseline`. Throws engine::ContentError on bad content.
-PlayResult Play(const BenchOptions& options, int density, bool countAllocations, bool baseline);
+// Warms until a whole run grows no pool when `fullWarmup` (otherwise for a
+// minute of play); steps the Bullet-only baseline for the same frames when
+// `baseline`. Heap allocations are counted at every density. Throws
+// engine::ContentError on bad content.
+PlayResult Play(const BenchOptions& options, int density, bool fullWarmup, bool baseline);
 
 }  // namespace Bench

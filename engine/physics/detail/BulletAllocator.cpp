@@ -39,6 +39,7 @@ std::size_t g_freeCount = 0;
 // Blocks on each class's free list.
 std::array<std::size_t, kClasses> g_classFree{};
 std::atomic<std::size_t> g_heapCalls{0};
+std::atomic<std::size_t> g_requests{0};
 // The class of the latest request (Reserve's probe reads it back).
 thread_local std::size_t g_lastClass = 0;
 
@@ -70,6 +71,7 @@ const bool g_installed = [] {
 }  // namespace
 
 void* BulletAllocator::Allocate(std::size_t size) {
+    g_requests.fetch_add(1, std::memory_order_relaxed);
     const std::size_t cls = size == 0 ? 0 : (size - 1) / kGranule;
     g_lastClass = cls;
     if (cls >= kClasses) {
@@ -128,6 +130,8 @@ std::size_t BulletAllocator::FreeBlocks() {
     std::lock_guard<std::mutex> lock(g_lock);
     return g_freeCount;
 }
+
+std::size_t BulletAllocator::Requests() { return g_requests.load(std::memory_order_relaxed); }
 
 std::size_t BulletAllocator::HeapCalls() { return g_heapCalls.load(std::memory_order_relaxed); }
 

@@ -30,6 +30,9 @@ struct BulletAllocator {
     // Times the heap was asked for memory so far: chunks of small blocks and
     // blocks too large to pool (for tests).
     static std::size_t HeapCalls();
+    // Blocks Bullet asked this allocator for so far, served from the free
+    // lists or not: what Bullet would have asked the heap for without it.
+    static std::size_t Requests();
 };
 
 }  // namespace engine::detail
