@@ -57,7 +57,9 @@ void Collider::SetIsTrigger(bool trigger) {
 
 void Collider::SetCenter(const glm::vec3& c) {
     center_ = c;
-    if (entry_) entry_->stamp = 0;  // forces a pose sync
+    if (!entry_) return;
+    entry_->stamp = 0;  // forces a pose sync
+    entry_->TransformChanged();
 }
 
 bool Collider::IsInWorld() const { return entry_ && entry_->world; }

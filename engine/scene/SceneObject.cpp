@@ -14,7 +14,12 @@ SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_
 
 SceneObject::~SceneObject() = default;
 
-void SceneObject::SetLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+void SceneObject::SetLayer(int layer) {
+    const int clamped = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+    if (clamped == layer_) return;
+    layer_ = clamped;
+    if (transform_) transform_->NotifyWatchers();
+}
 
 Component* SceneObject::AttachUninitialised(std::unique_ptr<Component> c) {
     c->owner_ = this;

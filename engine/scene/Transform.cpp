@@ -9,8 +9,49 @@
 
 namespace engine {
 
+TransformWatcher::~TransformWatcher() {
+    if (watched_) watched_->RemoveWatcher(*this);
+}
+
+Transform::~Transform() {
+    while (watchers_) {
+        TransformWatcher* w = watchers_;
+        watchers_ = w->nextWatcher_;
+        w->watched_ = nullptr;
+        w->nextWatcher_ = nullptr;
+    }
+}
+
+void Transform::AddWatcher(TransformWatcher& w) {
+    if (w.watched_ == this) return;
+    if (w.watched_) w.watched_->RemoveWatcher(w);
+    w.watched_ = this;
+    w.nextWatcher_ = watchers_;
+    watchers_ = &w;
+}
+
+void Transform::RemoveWatcher(TransformWatcher& w) {
+    if (w.watched_ != this) return;
+    for (TransformWatcher** p = &watchers_; *p; p = &(*p)->nextWatcher_)
+        if (*p == &w) {
+            *p = w.nextWatcher_;
+            break;
+        }
+    w.watched_ = nullptr;
+    w.nextWatcher_ = nullptr;
+}
+
+void Transform::NotifyWatchers() {
+    for (TransformWatcher* w = watchers_; w;) {
+        TransformWatcher* next = w->nextWatcher_;  // a watcher may stop watching when told
+        w->TransformChanged();
+        w = next;
+    }
+}
+
 void Transform::MarkDirty() {
     ++stamp_;
+    if (watchers_) NotifyWatchers();
     if (dirty_) {
         // Children of a dirty transform are dirty already, but their stamps
         // must still move so that physics sees the change.

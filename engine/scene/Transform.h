@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/TransformWatcher.h"
 
 namespace engine {
 
@@ -60,6 +61,15 @@ public:
     // physics compares it to know what to sync.
     uint64_t ChangeStamp() const { return stamp_; }
 
+    // Watchers are told of every possible change of the world pose (and of
+    // the object's layer). A watcher watches one transform at a time;
+    // watching another first stops watching the old one.
+    void AddWatcher(TransformWatcher& w);
+    void RemoveWatcher(TransformWatcher& w);
+    void NotifyWatchers();
+
+    ~Transform() override;
+
 private:
     friend class SceneObject;
     friend class Scene;
@@ -74,6 +84,7 @@ private:
     mutable glm::mat4 world_{1.0f};
     mutable bool dirty_ = true;
     uint64_t stamp_ = 1;
+    TransformWatcher* watchers_ = nullptr;
 };
 
 }  // namespace engine

@@ -61,6 +61,8 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     b.body->setInterpolationLinearVelocity(b.body->getLinearVelocity());
     b.liveIndex = static_cast<int>(bodies_.size());
     bodies_.push_back(&b);
+    b.moved = false;
+    t.AddWatcher(b);
 
     // Colliders below now belong to this body unless a nearer one claims them.
     scratchColliders_.clear();
@@ -95,6 +97,11 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
     world_->removeRigidBody(b.body.get());
     SwapRemove(bodies_, b);
     EraseValue(dirtyBodies_, &b);
+    if (b.moved) {
+        EraseValue(movedBodies_, &b);
+        b.moved = false;
+    }
+    if (Transform* t = b.Watched()) t->RemoveWatcher(b);
     b.childrenDirty = false;
     b.world = nullptr;
 }

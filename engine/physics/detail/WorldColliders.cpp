@@ -40,8 +40,10 @@ void WorldImpl::AddCollider(Collider& c) {
     e.kind = EntryKind::Inert;
     e.body = nullptr;
     e.ignoreCount = 0;
+    e.moved = false;
     e.liveIndex = static_cast<int>(colliders_.size());
     colliders_.push_back(&e);
+    c.GetTransform().AddWatcher(e);
     MarkPending(e);
 }
 
@@ -55,6 +57,11 @@ void WorldImpl::RemoveCollider(Collider& c) {
         e.pending = false;
     }
     SwapRemove(colliders_, e);
+    if (e.moved) {
+        EraseValue(movedColliders_, &e);
+        e.moved = false;
+    }
+    if (Transform* t = e.Watched()) t->RemoveWatcher(e);
     ForgetIgnores(e);
     PurgePairs(c);
     e.world = nullptr;

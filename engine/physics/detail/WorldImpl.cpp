@@ -1,5 +1,6 @@
 #include "engine/physics/detail/WorldImpl.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
@@ -88,6 +89,8 @@ WorldImpl::WorldImpl() {
     bodies_.reserve(512);
     pending_.reserve(256);
     dirtyBodies_.reserve(128);
+    movedColliders_.reserve(2048);
+    movedBodies_.reserve(512);
     prevPairs_.reserve(512);
     curPairs_.reserve(512);
     triggerHits_.reserve(512);
@@ -189,10 +192,46 @@ void WorldImpl::SyncCollider(ColliderEntry& e) {
     }
 }
 
+void ColliderEntry::TransformChanged() {
+    if (world && !moved) world->NoteMoved(*this);
+}
+
+void BodyEntry::TransformChanged() {
+    if (world && !moved) world->NoteMoved(*this);
+}
+
+void WorldImpl::NoteMoved(ColliderEntry& e) {
+    e.moved = true;
+    movedColliders_.push_back(&e);
+}
+
+void WorldImpl::NoteMoved(BodyEntry& b) {
+    b.moved = true;
+    movedBodies_.push_back(&b);
+}
+
 void WorldImpl::Sync() {
     ProcessPending();
-    for (BodyEntry* b : bodies_) SyncBody(*b);
-    for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
+    // Bodies first: a child collider's place in its compound is taken
+    // relative to its body's synced pose.
+    if (!movedBodies_.empty()) {
+        std::sort(movedBodies_.begin(), movedBodies_.end(),
+                  [](const BodyEntry* x, const BodyEntry* y) { return x->liveIndex < y->liveIndex; });
+        for (BodyEntry* b : movedBodies_) {
+            b->moved = false;
+            SyncBody(*b);
+        }
+        movedBodies_.clear();
+    }
+    if (!movedColliders_.empty()) {
+        std::sort(movedColliders_.begin(), movedColliders_.end(),
+                  [](const ColliderEntry* x, const ColliderEntry* y) { return x->liveIndex < y->liveIndex; });
+        for (ColliderEntry* e : movedColliders_) {
+            e->moved = false;
+            SyncCollider(*e);
+        }
+        movedColliders_.clear();
+    }
     ProcessPending();  // what a change of scale re-attached
 }
 

@@ -16,6 +16,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/TransformWatcher.h"
 
 namespace engine {
 class CharacterMover;
@@ -48,9 +49,12 @@ struct WorldObject {
     BodyEntry* ownerBody = nullptr;
 };
 
-struct ColliderEntry : WorldObject {
+// Entries watch their component's transform while in the world: a move or a
+// change of layer puts them on the world's list of what to sync.
+struct ColliderEntry : WorldObject, TransformWatcher {
     explicit ColliderEntry(Collider& c) : collider(&c) {}
     ~ColliderEntry();
+    void TransformChanged() override;
 
     Collider* collider;
     WorldImpl* world = nullptr;  // set while the collider is in the world
@@ -70,12 +74,14 @@ struct ColliderEntry : WorldObject {
     uint64_t stamp = 0;
     int liveIndex = -1;
     bool pending = false;
+    bool moved = false;  // on the world's list of colliders to sync
     int ignoreCount = 0;
 };
 
-struct BodyEntry : WorldObject {
+struct BodyEntry : WorldObject, TransformWatcher {
     explicit BodyEntry(Rigidbody& r) : rb(&r) {}
     ~BodyEntry();
+    void TransformChanged() override;
 
     Rigidbody* rb;
     WorldImpl* world = nullptr;
@@ -86,6 +92,7 @@ struct BodyEntry : WorldObject {
     std::vector<ColliderEntry*> triggers;  // triggers moving with it
     bool childrenDirty = true;
     bool hasPlaceholder = false;
+    bool moved = false;  // on the world's list of bodies to sync
     uint64_t stamp = 0;
     int liveIndex = -1;
     glm::vec3 preStepVelocity{0.0f};
@@ -141,7 +148,11 @@ public:
 
     // World.
     void ProcessPending();
+    // Brings the Bullet side up to date with what moved (or changed layer)
+    // since the last sync; what did not move costs nothing.
     void Sync();
+    void NoteMoved(ColliderEntry& e);
+    void NoteMoved(BodyEntry& b);
     void Step(float seconds);
     void SetGravity(const glm::vec3& g);
     glm::vec3 Gravity() const { return gravity_; }
@@ -229,6 +240,10 @@ private:
     std::vector<BodyEntry*> bodies_;
     std::vector<ColliderEntry*> pending_;
     std::vector<BodyEntry*> dirtyBodies_;
+    // What moved since the last sync, synced in the order of colliders_ and
+    // bodies_ (the order the Bullet side was always updated in).
+    std::vector<ColliderEntry*> movedColliders_;
+    std::vector<BodyEntry*> movedBodies_;
     std::vector<Collider*> scratchColliders_;
     std::vector<IgnoredPair> ignored_;
 

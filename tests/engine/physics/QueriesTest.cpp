@@ -52,6 +52,50 @@ TEST_F(QueriesTest, RaycastSeesWhatCodeJustMovedAndBodyColliders) {
     EXPECT_NEAR(bodyHit->distance, 4.5f, 1e-3f);
 }
 
+// The world syncs only what moved since the last query: every way a
+// collider's place or layer can change between two queries must reach it.
+TEST_F(QueriesTest, QueriesSeeEveryChangeMadeSinceTheLastQuery) {
+    auto hitAt = [&](float x, uint32_t mask = engine::kAllLayers) -> engine::Collider* {
+        auto hit = Physics().Raycast({x, 5, 0}, {0, -1, 0}, 10.0f, mask);
+        return hit ? hit->collider : nullptr;
+    };
+    engine::SceneObject& parent = Object("Parent", {0, 0, 0});
+    engine::SceneObject& childObject = Object("Child", {0, 0, 0}, &parent.GetTransform());
+    auto* child = childObject.AddComponent<engine::BoxCollider>();
+    engine::BoxCollider& layered = Box("Layered", {10, 0, 0}, {1, 1, 1}, false, 3);
+    engine::BoxCollider& centred = Box("Centred", {20, 0, 0}, {1, 1, 1});
+    engine::Rigidbody& body = BodyBox("Body", {30, 0, 0}, true);
+    engine::BoxCollider& hidden = Box("Hidden", {40, 0, 0}, {1, 1, 1});
+    engine::BoxCollider& doomed = Box("Doomed", {50, 0, 0}, {1, 1, 1});
+    ASSERT_EQ(hitAt(0), child);
+    ASSERT_EQ(hitAt(10, 1u << 3), &layered);
+    ASSERT_EQ(hitAt(20), &centred);
+    ASSERT_EQ(hitAt(50), &doomed);
+
+    parent.GetTransform().SetPosition({4, 0, 0});  // the child moves with its parent
+    layered.GetSceneObject().SetLayer(5);
+    centred.SetCenter({3, 0, 0});
+    body.GetTransform().SetPosition({34, 0, 0});
+    hidden.SetEnabled(false);
+    hidden.GetTransform().SetPosition({44, 0, 0});  // moved while out of the world
+    hidden.SetEnabled(true);
+    doomed.GetTransform().SetPosition({54, 0, 0});
+    Scene().DestroyImmediate(doomed.GetSceneObject());  // moved, then gone before the next sync
+
+    EXPECT_EQ(hitAt(0), nullptr);
+    EXPECT_EQ(hitAt(4), child);
+    EXPECT_EQ(hitAt(10, 1u << 3), nullptr);
+    EXPECT_EQ(hitAt(10, 1u << 5), &layered);
+    EXPECT_EQ(hitAt(20), nullptr);
+    EXPECT_EQ(hitAt(23), &centred);
+    EXPECT_EQ(hitAt(30), nullptr);
+    ASSERT_NE(hitAt(34), nullptr);
+    EXPECT_EQ(Physics().Raycast({34, 5, 0}, {0, -1, 0})->rigidbody, &body);
+    EXPECT_EQ(hitAt(40), nullptr);
+    EXPECT_EQ(hitAt(44), &hidden);
+    EXPECT_EQ(hitAt(54), nullptr);
+}
+
 TEST_F(QueriesTest, OverlapsHonourMasksTriggersAndBufferLength) {
     Sphere("A", {0, 0, 0}, 0.5f, false, 1);
     Sphere("B", {1, 0, 0}, 0.5f, false, 2);
