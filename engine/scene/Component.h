@@ -31,6 +31,8 @@ public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
+    // False once the default OnTriggerStay ran: this type does not listen.
+    bool HearsTriggerStay() const { return hearsTriggerStay_; }
 
     // The registered type name, or the class name when unregistered.
     std::string TypeName() const;
@@ -45,7 +47,10 @@ public:
 
     // Physics messages, delivered after each physics step.
     virtual void OnTriggerEnter(Collider&) {}
-    virtual void OnTriggerStay(Collider&) {}
+    // Every step a trigger overlap goes on. The default marks the component
+    // as deaf to it, so the physics world stops making stay events that no
+    // component of either side hears; an override must not call it.
+    virtual void OnTriggerStay(Collider&) { hearsTriggerStay_ = false; }
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
 
@@ -76,6 +81,7 @@ private:
 
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;
+    bool hearsTriggerStay_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool live_ = false;  // enabled and active in hierarchy, OnEnable delivered

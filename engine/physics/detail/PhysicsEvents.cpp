@@ -106,6 +106,28 @@ void WorldImpl::CollectPairs() {
     curPairs_.resize(w);
 }
 
+namespace {
+
+bool AnyHearsStay(const SceneObject& o) {
+    for (const auto& c : o.Components())
+        if (c->HearsTriggerStay()) return true;
+    return false;
+}
+
+}  // namespace
+
+// Whether a component that would receive this collider's stay events (on its
+// object, or on its body's object) may listen to them. Components start out
+// as listeners; each kind that does not override the message drops out after
+// its first one, so an overlap nobody listens to costs this walk and no event.
+bool WorldImpl::StayHeard(const Collider& c) const {
+    const SceneObject& own = c.GetSceneObject();
+    if (AnyHearsStay(own)) return true;
+    const ColliderEntry* e = c.entry_.get();
+    const BodyEntry* b = e ? e->body : nullptr;
+    return b && &b->rb->GetSceneObject() != &own && AnyHearsStay(b->rb->GetSceneObject());
+}
+
 void WorldImpl::BuildEvents() {
     stepEvents_.clear();
     auto add = [this](EventType type, const PairRecord& p) {
@@ -128,7 +150,8 @@ void WorldImpl::BuildEvents() {
             if (prevPairs_[i].trigger) add(EventType::TriggerExit, prevPairs_[i]);
             ++i;
         } else {
-            if (curPairs_[j].trigger) add(EventType::TriggerStay, curPairs_[j]);
+            const PairRecord& p = curPairs_[j];
+            if (p.trigger && (StayHeard(*p.a) || StayHeard(*p.b))) add(EventType::TriggerStay, p);
             ++i;
             ++j;
         }

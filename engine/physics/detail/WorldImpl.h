@@ -217,6 +217,7 @@ private:
     void ForgetIgnores(ColliderEntry& e);
     void CollectPairs();
     void BuildEvents();
+    bool StayHeard(const Collider& c) const;
     void Dispatch();
     void Deliver(const PendingEvent& ev, bool sideA);
     void RefreshAll();

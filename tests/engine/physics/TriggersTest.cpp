@@ -66,6 +66,29 @@ TEST_F(TriggersTest, ATriggerOnABodyMovesWithItAndReportsToTheBodysObjectToo) {
     EXPECT_EQ(s->AttachedRigidbody(), root.GetComponent<engine::Rigidbody>());
 }
 
+// Stay events are made only while some component of either side may listen:
+// one added to an overlap nobody heard starts hearing it at the next step, and
+// a listener on the body's object hears its child trigger's stays.
+TEST_F(TriggersTest, StaysReachListenersAddedLaterAndOnTheBodysObject) {
+    Box("Zone", {0, 0, 0}, {4, 4, 4}, true);  // no listener of its own
+    engine::Rigidbody& body = BodyBox("Kinematic", {0, 0, 0}, true);
+    Steps(3);
+    auto* late = body.GetSceneObject().AddComponent<EventProbe>();
+    Steps(2);
+    EXPECT_EQ(late->enters, 0);
+    EXPECT_EQ(late->stays, 2);
+
+    engine::SceneObject& root = Object("Player", {20, 0, 0});
+    root.AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    auto* rootProbe = root.AddComponent<EventProbe>();
+    engine::SceneObject& sensor = Object("Sensor", {20, 0, 0}, &root.GetTransform());
+    sensor.AddComponent<engine::SphereCollider>()->SetIsTrigger(true);
+    Box("Wall", {20, 0, 0}, {1, 1, 1});
+    Steps(3);
+    EXPECT_EQ(rootProbe->enters, 1);
+    EXPECT_EQ(rootProbe->stays, 2);
+}
+
 TEST_F(TriggersTest, DisablingAColliderWhileTouchingDeliversTheExitAfterTheNextStep) {
     engine::BoxCollider& trigger = Box("Trigger", {0, 0, 0}, {4, 4, 4}, true);
     auto* probe = trigger.GetSceneObject().AddComponent<EventProbe>();
