@@ -106,6 +106,11 @@ int main(int argc, char** argv) {
 
         const Bench::FrameStats frame = Bench::FrameStats::Of(base.frameMs);
         const Bench::FrameStats bot = Bench::FrameStats::Of(base.botMs);
+        const Bench::FrameStats floorFrame = Bench::FrameStats::Of(base.floorFrameMs);
+        const Bench::FrameStats floorBullet = Bench::FrameStats::Of(base.floorBulletMs);
+        const Bench::FrameStats floorRatio = Bench::FrameStats::Of(base.floorRatios);
+        double floorRatioMin = 0;
+        if (!base.floorRatios.empty()) floorRatioMin = *std::min_element(base.floorRatios.begin(), base.floorRatios.end());
         const Bench::FrameStats bullet = Bench::FrameStats::Of(base.baselineMs);
         const double frames = static_cast<double>(base.frameMs.size());
         const double allocationsPerFrame = static_cast<double>(base.allocations) / frames;
@@ -176,6 +181,11 @@ int main(int argc, char** argv) {
             {"rss_peak_mb", Round(rssPeak, 0.1)},
             {"bullet_baseline_ms", {{"median", Round(bullet.median)}}},
             {"bullet_baseline_ratio", bullet.median > 0 ? Round(frame.median / bullet.median, 0.01) : 0.0},
+            {"bullet_in_frame_ms", {{"median", Round(floorBullet.median)}, {"p99", Round(floorBullet.p99)}}},
+            {"bullet_in_frame_ratio", {{"median", Round(floorRatio.median, 0.01)},
+                                       {"min", Round(floorRatioMin, 0.01)},
+                                       {"max", Round(floorRatio.max, 0.01)},
+                                       {"blocks", base.floorRatios.size()}}},
             {"scaling", scaling},
             {"cores", cores},
         };
@@ -219,6 +229,10 @@ int main(int argc, char** argv) {
             {"errors", base.errors},
             {"warnings", base.warnings},
             {"cars_mean", Round(Mean(base.cars), 0.1)},
+            {"bullet_in_frame", {{"untimed_frames", base.floorFrameMs.size()}, {"timed_frames", base.floorBulletMs.size()},
+                                 {"untimed_frame_ms_median", Round(floorFrame.median)},
+                                 {"calls_per_frame", Round(Mean(base.floorCalls), 0.1)},
+                                 {"clock_read_us", Round(base.floorClockCostUs, 0.001)}}},
             {"bullet_baseline", {{"capsules", base.baselineCapsules}, {"triggers", base.baselineTriggers},
                                  {"bodies", base.baselineBodies}, {"colliders", base.baselineColliders},
                                  {"p99", Round(bullet.p99)}, {"max", Round(bullet.max)}}},
@@ -246,6 +260,8 @@ int main(int argc, char** argv) {
         std::printf("  Bullet alone        median %.4f ms (%d capsules, %d triggers, %d bodies, %d colliders); ours/Bullet %.2f\n",
                     bullet.median, base.baselineCapsules, base.baselineTriggers, base.baselineBodies,
                     base.baselineColliders, bullet.median > 0 ? frame.median / bullet.median : 0.0);
+        std::printf("  Bullet in frame     median %.4f ms of Bullet's own calls in the game's frames; ours/Bullet %.2f (%.2f to %.2f over %zu blocks, A/B interleaved)\n",
+                    floorBullet.median, floorRatio.median, floorRatioMin, floorRatio.max, base.floorRatios.size());
         std::printf("  traffic   cars   frame ms median (frames of runs)   heap calls/frame   pool requests/frame\n");
         for (size_t k = 0; k < scaling.size(); ++k)
             std::printf("  x%-7d %6.1f   %.4f   (%.1f overlapping pairs)   %.4f   %.2f\n", scaling[k]["density"].get<int>(),

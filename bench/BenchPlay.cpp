@@ -12,12 +12,14 @@
 
 #include "app/Game.h"
 #include "bench/BulletBaseline.h"
+#include "bench/FrameStats.h"
 #include "core/pooling/PoolingExt.h"
 #include "core/util/ComponentLookup.h"
 #include "core/util/MaterialBlockLookup.h"
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/BulletAllocator.h"
+#include "engine/physics/detail/BulletTime.h"
 #include "engine/physics/detail/WorldImpl.h"
 #include "engine/util/AllocationTally.h"
 #include "cars/CarController.h"
@@ -193,6 +195,63 @@ PlayResult Play(const BenchOptions& options, int density, bool fullWarmup, bool 
         result.pools = Pooling::PoolingExt::StatsJson();
 
         if (baseline) {
+            // The floor, interleaved: frame A untimed, frame B with every
+            // call into Bullet timed (reading the clock around each call
+            // would slow A down), so load hits both alike. Blocks of
+            // consecutive frames give the spread of the ratio.
+            // What one timed block adds by itself (two clock reads) is
+            // measured here and taken off each block's time.
+            double clockCost = 0;
+            {
+                constexpr int kProbes = 20000;
+                const double c0 = engine::detail::BulletTime::NowMs();
+                double sink = 0;
+                for (int k = 0; k < kProbes; ++k) sink += engine::detail::BulletTime::NowMs();
+                clockCost = (engine::detail::BulletTime::NowMs() - c0) / kProbes;
+                result.floorClockCostUs = clockCost * 1e3 + (sink < 0 ? 1 : 0);
+            }
+            constexpr size_t kBlocks = 10;
+            const size_t blockFrames = std::max<size_t>(2, n / kBlocks);
+            std::vector<double> blockA, blockB;
+            blockA.reserve(blockFrames);
+            blockB.reserve(blockFrames);
+            auto closeBlock = [&] {
+                if (!blockA.empty() && !blockB.empty()) {
+                    const double b = FrameStats::Of(blockB).median;
+                    if (b > 0) result.floorRatios.push_back(FrameStats::Of(blockA).median / b);
+                }
+                blockA.clear();
+                blockB.clear();
+            };
+            for (size_t i = 0; i < n; ++i) {
+                const bool timed = (i % 2) == 1;
+                const bool inRun = game.Runs() && game.Runs()->InRun();
+                game.DriveFrame();
+                game.BotFrame();
+                engine::detail::BulletTime::enabled = timed;
+                engine::detail::BulletTime::ms = 0;
+                engine::detail::BulletTime::calls = 0;
+                const double t0 = ThreadCpuMs();
+                game.EngineFrame();
+                const double t1 = ThreadCpuMs();
+                engine::detail::BulletTime::enabled = false;
+                const bool stillInRun = game.Runs() && game.Runs()->InRun();
+                if (inRun && stillInRun) {
+                    if (timed) {
+                        const double ms = std::max(0.0, engine::detail::BulletTime::ms -
+                                                            clockCost * static_cast<double>(engine::detail::BulletTime::calls));
+                        result.floorBulletMs.push_back(ms);
+                        result.floorCalls.push_back(static_cast<int>(engine::detail::BulletTime::calls));
+                        blockB.push_back(ms);
+                    } else {
+                        result.floorFrameMs.push_back(t1 - t0);
+                        blockA.push_back(t1 - t0);
+                    }
+                }
+                if ((i + 1) % blockFrames == 0) closeBlock();
+            }
+            closeBlock();
+
             // Stop in a run with about as much traffic as the measured frames
             // had, and step that scene with Bullet alone for the same frames.
             std::vector<int> sorted = result.cars;

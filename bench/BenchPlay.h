@@ -38,6 +38,13 @@ struct PlayResult {
     long long trafficCrashes = 0;  // contacts between two cars nobody rides, in the measured frames
     double seconds = 0;            // game time of the measured frames
     nlohmann::json pools;
+    // The in-frame floor (with the baseline): more frames of the same play,
+    // alternately untimed (the game's frame time, bot left out) and timed
+    // inside every call into Bullet (the time Bullet itself took), frames of
+    // runs only. floorRatios holds ours/Bullet of consecutive blocks.
+    std::vector<double> floorFrameMs, floorBulletMs, floorRatios;
+    std::vector<int> floorCalls;  // calls into Bullet each timed frame made
+    double floorClockCostUs = 0;  // one clock read, taken off each timed call
     // The Bullet-only baseline of the same frames (when asked for).
     std::vector<double> baselineMs;
     int baselineCapsules = 0, baselineTriggers = 0, baselineBodies = 0, baselineColliders = 0;

@@ -10,6 +10,7 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/BulletTime.h"
 #include "engine/physics/detail/WorldImpl.h"
 #include "engine/scene/SceneObject.h"
 
@@ -327,6 +328,7 @@ void WorldImpl::SimulateStep(float seconds) {
     struct Reset {
         ~Reset() { t_stepping = nullptr; }
     } reset;
+    BulletTimeScope timed;
     world_->stepSimulation(seconds, 0, seconds);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/BulletTime.h"
 #include "engine/physics/detail/WorldImpl.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/time/Clock.h"
@@ -106,7 +107,10 @@ std::optional<RaycastHit> WorldImpl::Raycast(const glm::vec3& origin, const glm:
     const glm::vec3 d = dir / len;
     const btVector3 from = ToBt(origin), to = ToBt(origin + d * dist);
     RayCallback cb(mask, ReportsTriggers(q));
-    world_->rayTest(from, to, cb);
+    {
+        BulletTimeScope timed;
+        world_->rayTest(from, to, cb);
+    }
     if (!cb.hit) return std::nullopt;
     RaycastHit hit;
     hit.distance = cb.m_closestHitFraction * dist;
@@ -126,7 +130,10 @@ int WorldImpl::Overlap(btCollisionShape& shape, const btTransform& pose, Collide
     probe.setCollisionShape(&shape);
     probe.setWorldTransform(pose);
     OverlapCallback cb(&probe, buffer, length, mask, ReportsTriggers(q));
-    world_->contactTest(&probe, cb);
+    {
+        BulletTimeScope timed;
+        world_->contactTest(&probe, cb);
+    }
     return cb.count;
 }
 
@@ -232,7 +239,10 @@ void WorldImpl::Depenetrate(ColliderEntry& e) {
         const btVector3 origin = o.getWorldTransform().getOrigin();
         SweepCallback filter(*this, e, origin, origin + btVector3(0, 1, 0));
         DepenetrationCallback cb(filter, skin * 0.5f);
-        world_->contactTest(&o, cb);
+        {
+            BulletTimeScope timed;
+            world_->contactTest(&o, cb);
+        }
         if (cb.normal.length2() < 1e-8f) break;
         btTransform pose = o.getWorldTransform();
         pose.setOrigin(origin + cb.normal.normalized() * (skin - cb.deepest));
@@ -240,7 +250,10 @@ void WorldImpl::Depenetrate(ColliderEntry& e) {
         moved = true;
     }
     if (!moved) return;
-    world_->updateSingleAabb(&o);
+    {
+        BulletTimeScope timed;
+        world_->updateSingleAabb(&o);
+    }
     Transform& t = e.collider->GetTransform();
     const glm::vec3 centre = t.TransformPoint(e.collider->Center());
     t.SetPosition(t.Position() + (ToGlm(o.getWorldTransform().getOrigin()) - centre));
@@ -285,7 +298,10 @@ uint32_t WorldImpl::Move(CharacterMover& mover, const glm::vec3& displacement) {
             const btVector3 sweepEnd = pos + dir * reach;
             SweepCallback cb(*this, e, pos, sweepEnd);
             btTransform from(btQuaternion::getIdentity(), pos), to(btQuaternion::getIdentity(), sweepEnd);
-            world_->convexSweepTest(shape, from, to, cb, 0.0f);
+            {
+                BulletTimeScope timed;
+                world_->convexSweepTest(shape, from, to, cb, 0.0f);
+            }
             const float hitDistance = cb.hit ? cb.m_closestHitFraction * reach : reach;
             if (!cb.hit || hitDistance - skin >= len) {
                 pos += remaining;
@@ -308,7 +324,10 @@ uint32_t WorldImpl::Move(CharacterMover& mover, const glm::vec3& displacement) {
         btTransform pose = o.getWorldTransform();
         pose.setOrigin(pos);
         o.setWorldTransform(pose);
-        world_->updateSingleAabb(&o);
+        {
+            BulletTimeScope timed;
+            world_->updateSingleAabb(&o);
+        }
         e.stamp = t.ChangeStamp();
     }
     const float dt = Engine::HasCurrent() ? Engine::Current().GetClock().DeltaTime() : 0.0f;

@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BulletAllocator.h"
 #include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/BulletTime.h"
 #include "engine/physics/detail/EntryUtil.h"
 #include "engine/scene/SceneObject.h"
 
@@ -158,7 +159,10 @@ void WorldImpl::SyncBody(BodyEntry& b) {
     // A kinematic body keeps its previous pose as the interpolation pose, so
     // the step derives the velocity it moved with.
     if (b.dynamic) b.body->setInterpolationWorldTransform(pose);
-    world_->updateSingleAabb(b.body.get());
+    {
+        BulletTimeScope timed;
+        world_->updateSingleAabb(b.body.get());
+    }
 }
 
 void WorldImpl::SyncCollider(ColliderEntry& e) {
@@ -184,11 +188,17 @@ void WorldImpl::SyncCollider(ColliderEntry& e) {
         if (!Close(local, e.localInBody)) {
             e.localInBody = local;
             e.body->compound->updateChildTransform(e.childIndex, local, true);
-            world_->updateSingleAabb(e.body->body.get());
+            {
+                BulletTimeScope timed;
+                world_->updateSingleAabb(e.body->body.get());
+            }
         }
     } else if (e.objectInWorld) {
         e.object->setWorldTransform(pose);
-        world_->updateSingleAabb(e.object.get());
+        {
+            BulletTimeScope timed;
+            world_->updateSingleAabb(e.object.get());
+        }
     }
 }
 
