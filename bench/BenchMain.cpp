@@ -157,7 +157,9 @@ int main(int argc, char** argv) {
                                {"frame_ms_median", Round(st.median)},
                                {"heap_calls_per_frame", Round(static_cast<double>(s.allocations) / n)},
                                {"physics_pool_requests_per_frame", Round(static_cast<double>(s.physicsPoolRequests) / n, 0.01)},
-                               {"bot_ms_median", Round(Bench::FrameStats::Of(s.botMs).median)}});
+                               {"bot_ms_median", Round(Bench::FrameStats::Of(s.botMs).median)},
+                               {"bullet_in_frame_ms_median", Round(Bench::FrameStats::Of(s.floorBulletMs).median)},
+                               {"bullet_in_frame_ratio", Round(Bench::FrameStats::Of(s.floorRatios).median, 0.01)}});
             scalingDetails.push_back({{"density", s.density}, {"frames_in_runs", ms.size()}, {"p99", Round(st.p99)},
                                       {"all_frames_median", Round(Bench::FrameStats::Of(s.frameMs).median)},
                                       {"overlapping_pairs", Round(Mean(pairs), 0.1)},
@@ -262,13 +264,14 @@ int main(int argc, char** argv) {
                     base.baselineColliders, bullet.median > 0 ? frame.median / bullet.median : 0.0);
         std::printf("  Bullet in frame     median %.4f ms of Bullet's own calls in the game's frames; ours/Bullet %.2f (%.2f to %.2f over %zu blocks, A/B interleaved)\n",
                     floorBullet.median, floorRatio.median, floorRatioMin, floorRatio.max, base.floorRatios.size());
-        std::printf("  traffic   cars   frame ms median (frames of runs)   heap calls/frame   pool requests/frame\n");
+        std::printf("  traffic   cars   frame ms median (frames of runs)   heap calls/frame   pool requests/frame   ours/Bullet in frame\n");
         for (size_t k = 0; k < scaling.size(); ++k)
-            std::printf("  x%-7d %6.1f   %.4f   (%.1f overlapping pairs)   %.4f   %.2f\n", scaling[k]["density"].get<int>(),
+            std::printf("  x%-7d %6.1f   %.4f   (%.1f overlapping pairs)   %.4f   %.2f   %.2f\n", scaling[k]["density"].get<int>(),
                         scaling[k]["cars"].get<double>(), scaling[k]["frame_ms_median"].get<double>(),
                         scalingDetails[k]["overlapping_pairs"].get<double>(),
                         scaling[k]["heap_calls_per_frame"].get<double>(),
-                        scaling[k]["physics_pool_requests_per_frame"].get<double>());
+                        scaling[k]["physics_pool_requests_per_frame"].get<double>(),
+                        scaling[k]["bullet_in_frame_ratio"].get<double>());
         if (base.errors > 0) std::printf("  errors logged: %d\n", base.errors);
 
         if (!WriteReport(report, options.reportFile)) return 2;

@@ -194,7 +194,7 @@ PlayResult Play(const BenchOptions& options, int density, bool fullWarmup, bool 
         result.warnings = engine::Log::Count(engine::LogLevel::Warning) - warningsBefore;
         result.pools = Pooling::PoolingExt::StatsJson();
 
-        if (baseline) {
+        {
             // The floor, interleaved: frame A untimed, frame B with every
             // call into Bullet timed (reading the clock around each call
             // would slow A down), so load hits both alike. Blocks of
@@ -251,7 +251,9 @@ PlayResult Play(const BenchOptions& options, int density, bool fullWarmup, bool 
                 if ((i + 1) % blockFrames == 0) closeBlock();
             }
             closeBlock();
+        }
 
+        if (baseline) {
             // Stop in a run with about as much traffic as the measured frames
             // had, and step that scene with Bullet alone for the same frames.
             std::vector<int> sorted = result.cars;

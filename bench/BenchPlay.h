@@ -38,7 +38,7 @@ struct PlayResult {
     long long trafficCrashes = 0;  // contacts between two cars nobody rides, in the measured frames
     double seconds = 0;            // game time of the measured frames
     nlohmann::json pools;
-    // The in-frame floor (with the baseline): more frames of the same play,
+    // The in-frame floor (every play): more frames of the same play,
     // alternately untimed (the game's frame time, bot left out) and timed
     // inside every call into Bullet (the time Bullet itself took), frames of
     // runs only. floorRatios holds ours/Bullet of consecutive blocks.
