@@ -8,6 +8,11 @@ namespace engine::detail {
 
 bool WorldImpl::IsIgnored(const Collider& a, const Collider& b) const {
     if (ignored_.empty()) return false;
+    // Pairs are only ignored while both are in the world, each counting its
+    // ignores: most contacts are between colliders that have none.
+    const ColliderEntry* ea = a.entry_.get();
+    const ColliderEntry* eb = b.entry_.get();
+    if (!ea || !eb || ea->ignoreCount == 0 || eb->ignoreCount == 0) return false;
     const uint64_t ka = std::min(a.Serial(), b.Serial()), kb = std::max(a.Serial(), b.Serial());
     for (const IgnoredPair& p : ignored_)
         if (p.keyA == ka && p.keyB == kb) return true;
