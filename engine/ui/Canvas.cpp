@@ -50,7 +50,9 @@ void Canvas::InScene(const Scene& scene, std::vector<Canvas*>& out) {
     out.clear();
     for (Canvas* c : Registry())
         if (&c->GetSceneObject().GetScene() == &scene && c->IsActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // Insertion sort: stable, and unlike std::stable_sort it needs no buffer.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j - 1]->sortOrder > out[j]->sortOrder; --j) std::swap(out[j - 1], out[j]);
 }
 
 void Canvas::Layout(glm::vec2 screen) {
