@@ -10,6 +10,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/WorldAnchor.h"
+#include "engine/render/Camera.h"
 
 namespace engine {
 
@@ -63,6 +65,7 @@ void Canvas::Layout(glm::vec2 screen) {
     scale_ = std::exp((1 - m) * std::log(screen.x / ref.x) + m * std::log(screen.y / ref.y));
     screenHeight_ = screen.y;
     size_ = screen / scale_;
+    camera_ = Camera::Main(GetSceneObject().GetScene());
     const UiRect root{glm::vec2(0), size_};
     Inherited in{glm::vec2(0), 1.0f, 1.0f, true, true};
     if (const CanvasGroup* g = GetSceneObject().GetComponent<CanvasGroup>(); g && g->IsActiveAndEnabled()) {
@@ -78,6 +81,9 @@ void Canvas::Visit(Transform& t, const UiRect& parentLocal, const Inherited& par
     if (!object.ActiveInHierarchy() || object.GetComponent<Canvas>()) return;  // a nested canvas lays itself out
     RectTransform* rt = object.GetComponent<RectTransform>();
     // An object without a rectangle covers its parent's.
+    if (rt && camera_)
+        if (WorldAnchor* anchor = object.GetComponent<WorldAnchor>(); anchor && anchor->Enabled())
+            anchor->Place(*rt, *camera_, size_);
     const UiRect local = rt ? rt->LocalRect(parentLocal) : parentLocal;
     Inherited in = parent;
     if (rt) {

@@ -68,6 +68,7 @@ private:
     void Visit(class Transform& t, const UiRect& parentLocal, const Inherited& in);
 
     std::vector<Item> items_;
+    const class Camera* camera_ = nullptr;  // for world-anchored widgets
     float scale_ = 1, screenHeight_ = 0;
     glm::vec2 size_{0.0f};
 };
