@@ -133,6 +133,7 @@ float CarController::InstantSpeed() const { return m_Motion->InstantSpeed(); }
 // ---- pool life cycle -------------------------------------------------------------
 
 void CarController::Init() {
+    m_StandingLeft = false;
     if (_cc) _cc->SetEnabled(true);
     if (_carData) _carSpeed = engine::Random::Range(_carData->SpeedMin(), _carData->SpeedMax());
     SetActiveSafe(_newCarLabel, _carData && !_carData->IsUnlocked());
@@ -155,6 +156,7 @@ void CarController::Commission() {
 void CarController::Decommission(bool bForce) {
     if (!IsCommissioned()) return;
     AttachedPlayerPreviously = false;
+    m_StandingLeft = false;
     m_Ride->OnDecommission();
     m_Look->UnHighlight();
     SetActiveSafe(_warning, false);
@@ -181,6 +183,8 @@ void CarController::OnDestroy() {
 
 void CarController::OnSystemFixedUpdate(float deltaTime) {
     m_Motion->SetInstantSpeed(0);
+    // A car the player has left stands still, even in a step that was
+    // already under way when the player jumped off.
     if (deltaTime <= 0 || !IsCommissioned()) return;
     const glm::vec3 d = CarFleet::ObserverPosition() - Position();
     if (glm::dot(d, d) > ActivityRadiusSqr) return;

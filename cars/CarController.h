@@ -82,6 +82,12 @@ public:
     // ---- run-time state read by the road world and the player side ----
     float _carSpeed = 0;  // cruise speed
     bool AttachedPlayerPreviously = false;
+    // The player has jumped off: the car stands where it was left, with no
+    // physics updates, until it goes back to its pool. It counts as a car
+    // at rest for the traffic behind it, whatever its cruise speed and its
+    // last move were.
+    bool IsStandingLeft() const { return m_StandingLeft; }
+    void SetStandingLeft(bool v) { m_StandingLeft = v; }
     // Skidding along the skid curve (a steal, the evasion conduct); a
     // skidding car stops when the touch is released.
     bool IsSkidding() const { return m_IsSkidding; }
@@ -141,6 +147,7 @@ private:
     void ComputeBounds();
 
     bool _hasPlayer = false;
+    bool m_StandingLeft = false;
     bool m_IsSkidding = false;
     engine::Bounds m_CarBounds;
     glm::vec3 m_CarBoundsOffset{0.0f};

@@ -73,13 +73,15 @@ void CarRide::AttachPlayer(ICarRider* rider) {
     // 3. One pass of input and obstacle logic, with no time gone by.
     ComputeDesired();
     DoObstacleLogic(0.0f);
+    // 4. No target highlight on the ridden car; its own and the game-wide notices.
     car.Look().UnHighlight();
     car.PlayerAttached.Fire();
     Hub::AddAttachValueCount.Fire();
-    // 6. Runs at once up to its first wait, so its first signals come before
-    //    the character's AttachmentComplete.
+    // 5. The steal runs at once up to its first wait, so its first signals
+    //    come before the character's AttachmentComplete.
     car.Steal().Begin();
-    // 7. Traffic no longer queues behind the player's car.
+    // 6. The "NEW CAR" label goes, and traffic no longer queues behind the
+    //    player's car.
     if (engine::SceneObject* label = car._newCarLabel.Get()) label->SetActive(false);
     if (ITrafficDriver* driver = car.TrafficDriver()) driver->OnPlayerAttached();
 }
@@ -148,6 +150,10 @@ void CarRide::DoCarCrash() {
 
 void CarRide::DoPlayerJumped(engine::Collider* playerCol) {
     UpdateSystem::StopFixedUpdate(m_Car);
+    // It stands where it is, as a stopped car in its lane's chain: the
+    // traffic behind brakes for it or changes lanes around it.
+    m_Car->SetStandingLeft(true);
+    if (ITrafficDriver* driver = m_Car->TrafficDriver()) driver->OnPlayerLeft();
     if (!playerCol) return;
     engine::PhysicsWorld& physics = GetEngine().Physics();
     for (engine::Collider* c : m_Car->_colliders)

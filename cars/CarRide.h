@@ -43,8 +43,9 @@ public:
     // A car the player has used only stops where it is; any other car
     // explodes (when a camera sees it) and returns to its pool.
     void DoCarCrash();
-    // The character jumped off: the car stops moving and its colliders no
-    // longer touch the character's.
+    // The character jumped off: the car stops moving, stands as a stopped
+    // car in the chain of the lane under it (traffic brakes for it or goes
+    // around it), and its colliders no longer touch the character's.
     void DoPlayerJumped(engine::Collider* playerCol);
 
     // The warning countdown and sign, and the conduct once the model is

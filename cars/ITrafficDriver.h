@@ -12,6 +12,9 @@ public:
     virtual void OnCarDecommission(bool bForce) = 0;
     // The player took the car over: it leaves its lane's chain.
     virtual void OnPlayerAttached() = 0;
+    // The player jumped off and the car stands still where it is: it takes
+    // its place in the chain of the lane it stands on.
+    virtual void OnPlayerLeft() = 0;
     // Once per physics step while nobody rides the car: sets its desired
     // vector and keeps its place among the lanes.
     virtual void Drive(float dt) = 0;

@@ -11,8 +11,12 @@ LR_REGISTER_TYPE(engine::TypeRegistry::Component<CarLink>("CarLink").Field("m_Li
 
 void CarLink::Awake() { m_Current = GetSceneObject().GetComponent<Cars::CarController>(); }
 
-float CarLink::MaxSpeed() const { return m_Current ? m_Current->CarSpeed() : 0; }
-float CarLink::CurrentSpeed() const { return m_Current ? m_Current->InstantSpeed() : 0; }
+// A car the player has left stands still: its fixed updates have stopped, so
+// its last move and its cruise speed say nothing about it any more.
+float CarLink::MaxSpeed() const { return m_Current && !m_Current->IsStandingLeft() ? m_Current->CarSpeed() : 0; }
+float CarLink::CurrentSpeed() const {
+    return m_Current && !m_Current->IsStandingLeft() ? m_Current->InstantSpeed() : 0;
+}
 glm::vec3 CarLink::Position() const { return m_Current ? m_Current->Position() : GetTransform().Position(); }
 Bounds CarLink::GetBounds() const { return m_Current ? m_Current->CarBounds() : Bounds{Position(), {}}; }
 

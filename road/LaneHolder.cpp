@@ -1,10 +1,13 @@
 #include "road/LaneHolder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
 #include "engine/content/TypeRegistry.h"
+#include "engine/physics/Collider.h"
 #include "engine/random/Random.h"
 #include "engine/scene/SceneObject.h"
 #include "cars/CarController.h"
@@ -56,11 +59,16 @@ void LaneHolder::ReleaseLane(RoadLane*& lane) {
     lane = nullptr;
 }
 
+void LaneHolder::SetLane(RoadLane* lane) {
+    m_Lane = lane;
+    if (lane) m_LastLane = lane;
+}
+
 void LaneHolder::GrabLane(RoadLane* newLane, bool bForce) {
     if (!newLane) return;
     m_IsOnLane = false;
     ReleaseLane(m_Lane);
-    m_Lane = newLane;
+    SetLane(newLane);
     if (!bForce) {
         m_OldLink->Copy(m_ActiveLink);
         Ext::ClearLinks(m_ActiveLink);
@@ -73,15 +81,96 @@ void LaneHolder::GrabLane(RoadLane* newLane, bool bForce) {
         m_CarPawn->GetTransform().SetPosition({m_XPosition, 0.8f, carPos.z});
         m_IsOnLane = true;
     }
-    m_Lane->AddObject(m_ActiveLink);
-    ILinkable* closest = m_Lane->GetObjectClosestTo(m_ActiveLink);
+    JoinChain();
+}
+
+void LaneHolder::JoinChain() { JoinChain(m_Lane, m_ActiveLink, m_CarPawn->Position()); }
+
+void LaneHolder::JoinChain(RoadLane* lane, CarLink* link, const glm::vec3& pos) {
+    lane->AddObject(link);
+    ILinkable* closest = lane->GetObjectClosestTo(link);
     if (closest) {
-        const glm::vec3 pos = m_CarPawn->Position();
         const glm::vec3 d = closest->Position() - pos;
         const glm::vec3 v = pos + glm::vec3(0, 0, 1);
-        if (glm::dot(d, v) >= 0) Ext::LinkBehindOf(m_ActiveLink, closest);
-        else Ext::LinkAheadOf(m_ActiveLink, closest);
+        if (glm::dot(d, v) >= 0) Ext::LinkBehindOf(link, closest);
+        else Ext::LinkAheadOf(link, closest);
     }
+}
+
+RoadLane* LaneHolder::SideLaneReached(const RoadLane* lane) const {
+    // The body's world box, turned with the car; the crash trigger reaches
+    // 0.1 beyond it on each side.
+    constexpr float kTriggerMargin = 0.1f;
+    bool any = false;
+    Bounds body;
+    for (const engine::Collider* c : m_CarPawn->_colliders) {
+        if (!c) continue;
+        if (!any) body = c->bounds();
+        else body.Encapsulate(c->bounds());
+        any = true;
+    }
+    if (!any) body = m_CarPawn->CarBounds();
+    const float lo = body.Min().x - kTriggerMargin, hi = body.Max().x + kTriggerMargin;
+    RoadLane* best = nullptr;
+    float bestOverlap = 0;
+    for (RoadLane* side : {lane->LeftLane(), lane->RightLane()}) {
+        if (!side) continue;
+        const glm::vec3 pos = m_CarPawn->Position();
+        const float c = side->GetCenterAt(pos).x, half = side->GetWidthAt(pos) * 0.5f;
+        const float overlap = std::min(hi, c + half) - std::max(lo, c - half);
+        if (overlap > bestOverlap) {
+            bestOverlap = overlap;
+            best = side;
+        }
+    }
+    return best;
+}
+
+void LaneHolder::ReleaseSideLane() {
+    if (m_SideLane) m_SideLane->RemoveObject(m_OldLink);
+    m_SideLane = nullptr;
+}
+
+void LaneHolder::StandInPlace() {
+    const glm::vec3 pos = m_CarPawn->Position();
+    RoadLane* lane = LaneUnder(pos);
+    // A ridden car that crosses a segment border is added to the next lane's
+    // objects (and may have been linked to by cars grabbing that lane): all
+    // of that goes first.
+    DoUnlink();
+    if (!lane) return;
+    SetLane(lane);
+    m_XPosition = pos.x;
+    m_IsOnLane = true;  // never a car changing lanes: followers may go around it
+    JoinChain();
+    if (RoadLane* side = SideLaneReached(lane)) {
+        m_SideLane = side;
+        JoinChain(side, m_OldLink, pos);
+    }
+}
+
+RoadLane* LaneHolder::LaneUnder(const glm::vec3& pos) const {
+    // Lane boxes tile the road, so stepping to whichever neighbour lane is
+    // nearer the position reaches the lane that holds it. A last lane whose
+    // segment has been recycled since ends far away and is not taken.
+    constexpr int kMaxSteps = 64;
+    constexpr float kMaxDistance = 1.0f;
+    RoadLane* lane = m_Lane ? m_Lane : m_LastLane;
+    if (!lane) return nullptr;
+    float best = lane->GetDistanceTo(pos);
+    for (int step = 0; step < kMaxSteps && best > 0; ++step) {
+        RoadLane* nearer = nullptr;
+        for (RoadLane* n : {lane->LeftLane(), lane->RightLane(), lane->NextLane(), lane->PrevLane()}) {
+            if (!n) continue;
+            if (const float d = n->GetDistanceTo(pos); d < best) {
+                best = d;
+                nearer = n;
+            }
+        }
+        if (!nearer) break;
+        lane = nearer;
+    }
+    return best <= kMaxDistance ? lane : nullptr;
 }
 
 void LaneHolder::GrabLeftLane() {
@@ -99,7 +188,7 @@ void LaneHolder::OnSegmentChanged(Road* newSegment) {
     if (!target) return;
     if (m_Lane) m_Lane->RemoveObject(m_ActiveLink);
     target->AddObject(m_ActiveLink);
-    m_Lane = target;
+    SetLane(target);
 }
 
 void LaneHolder::OnSystemFixedUpdate(float) {
@@ -116,16 +205,21 @@ void LaneHolder::DoReset() {
     Ext::ClearLinks(m_ActiveLink);
     Ext::ClearLinks(m_OldLink);
     ReleaseLane(m_Lane);
+    ReleaseSideLane();
+    m_LastLane = nullptr;
 }
 
 void LaneHolder::OnLaneRecycled(const RoadLane* lane) {
     if (lane && m_Lane == lane) m_Lane = nullptr;
+    if (lane && m_LastLane == lane) m_LastLane = nullptr;
+    if (lane && m_SideLane == lane) m_SideLane = nullptr;
 }
 
 void LaneHolder::DoUnlink() {
     Ext::Unlink(m_ActiveLink);
     Ext::Unlink(m_OldLink);
     ReleaseLane(m_Lane);
+    ReleaseSideLane();
 }
 
 // The object the car keeps its distance from: the next one on its lane or,

@@ -47,6 +47,14 @@ public:
     void OnSystemFixedUpdate(float dt);
     void DoReset();
     void DoUnlink();
+    // The player has jumped off the car and it stands still from now on: it
+    // leaves whatever it was linked to during the ride and joins, where it
+    // stands, the chain of the lane under it, so that the traffic behind
+    // brakes for it or goes around it as for any stopped car. A car that
+    // reaches into a neighbour lane (left across the line, or turned) also
+    // takes a place in that lane's chain, with its old link. A car that is
+    // off every lane stays out of the chains.
+    void StandInPlace();
     // The lane's segment is being recycled and the lane emptied: a holder
     // that still names it lets it go, so it never follows a lane that is
     // placed again far ahead (its links are already taken out by the lane).
@@ -76,9 +84,25 @@ protected:
 
 private:
     void ReleaseLane(RoadLane*& lane);
+    void SetLane(RoadLane* lane);
+    // Adds the active link to m_Lane's objects and splices it next to the
+    // object closest to the car, behind it or ahead of it.
+    void JoinChain();
+    static void JoinChain(RoadLane* lane, CarLink* link, const glm::vec3& pos);
+    void ReleaseSideLane();
+    // The neighbour lane of `lane` that the car's body reaches into, if any.
+    RoadLane* SideLaneReached(const RoadLane* lane) const;
+    // The lane whose boxes hold the position, found by walking the lanes
+    // from the last lane the car held; none when there is no such lane.
+    RoadLane* LaneUnder(const glm::vec3& pos) const;
     bool SideLaneFree(const RoadLane* side) const;
 
     RoadLane* m_Lane = nullptr;
+    // The last lane the car held, kept through a ride (the ridden car holds
+    // no lane) to find the lane it stands on when the player jumps off.
+    RoadLane* m_LastLane = nullptr;
+    // The second lane a car the player has left stands in, through its old link.
+    RoadLane* m_SideLane = nullptr;
     float m_XPosition = 0;
     bool m_IsOnLane = false;
     static inline Bounds m_CheckBounds;  // shared scratch box: main thread only

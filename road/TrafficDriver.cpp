@@ -56,6 +56,10 @@ void TrafficDriver::OnPlayerAttached() {
     if (m_Holder) m_Holder->DoUnlink();
 }
 
+void TrafficDriver::OnPlayerLeft() {
+    if (m_Holder) m_Holder->StandInPlace();
+}
+
 void TrafficDriver::Drive(float dt) {
     DoAILogic(dt);
     if (m_Holder) m_Holder->OnSystemFixedUpdate(dt);
@@ -124,7 +128,10 @@ void TrafficDriver::DoAILogic(float dt) {
     desired.x = holder->XPosition() - carX;
     if (m_NxtSpd > 0 && !m_CloseDanger) {
         desired.z = car._slowdownSpeed;
-    } else if (holder->OnLane() || m_ManeuverLength <= 0) {
+    } else if (holder->OnLane() || m_ManeuverLength <= 0 || dist <= minDist) {
+        // A car in the middle of a lane change keeps a share of its speed to
+        // get across, but not when what is ahead in either lane is already
+        // nearer than its minimum distance: it would run into it.
         desired.z = 0;
     } else {
         const float t = std::clamp((m_ManeuveringDelay - std::fabs(desired.x)) / m_ManeuverLength, 0.0f, 1.0f);

@@ -39,6 +39,7 @@ public:
     void OnCarInit() override;
     void OnCarDecommission(bool bForce) override;
     void OnPlayerAttached() override;
+    void OnPlayerLeft() override;
     void Drive(float dt) override;
     void OnFrameEnd() override { m_AICheckDone = false; }
 

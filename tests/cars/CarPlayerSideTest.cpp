@@ -20,11 +20,14 @@
 #include "progression/PlayerProfile.h"
 #include "road/CarLink.h"
 #include "road/LaneHolder.h"
+#include "road/RoadLane.h"
 #include "road/obstacle/GenericObstacle.h"
 #include "support/PlayerTestWorld.h"
 #include "cars/CarLook.h"
 #include "cars/CarMotion.h"
 #include "cars/CarRide.h"
+#include "cars/TrafficCrashLog.h"
+#include "road/ChainCheck.h"
 #include "road/TrafficDriver.h"
 
 namespace {
@@ -280,6 +283,54 @@ TEST_F(CarPlayerSideTest, ACarLeftBehindStandsStillIgnoresTheCharacterAndSurvive
     ASSERT_EQ(explosions.size(), 1u) << "only the traffic car's";
     EXPECT_NE(explosions[0], left);
     EXPECT_EQ(Hub::PlaySoundIndestObst.FireCount(), before.sound);
+}
+
+// The car the player jumps off stands in its lane's chain: a faster car
+// coming up behind it in the same lane brakes for it or changes lanes around
+// it, and never touches it. Once the left car goes back to its pool the chain
+// closes behind it.
+TEST(CarLeftInTrafficTest, AFollowerInTheSameLaneBrakesOrGoesAroundTheCarThePlayerLeft) {
+    Tests::PlayerTestWorld w(1000.0f);  // the character lands on the road; no game over meanwhile
+    Profile::PlayerProfile::UnlockCar("sedan");
+    CarController* car = w.Car(1, 40, 10);
+    Player* p = w.Spawn(car);
+    w.Press();
+    w.Frames(5);
+    w.Release();
+    w.Frames(2);
+    ASSERT_FALSE(car->HasPlayer());
+    ASSERT_FALSE(p->AttachedToCar);
+    const glm::vec3 left = car->Position();
+    Levels::LaneHolder* leftHolder = Levels::TrafficDriver::HolderOf(*car);
+    EXPECT_EQ(leftHolder->Lane(), w.lanes[1]) << "the left car joins the lane it stands on";
+
+    const int64_t crashesBefore = Cars::TrafficCrashLog::Count();
+    CarController* follower = w.Car(1, left.z - 40, 20);
+    const uint64_t explosions = Hub::SpawnExplosion.FireCount();
+    bool touched = false;
+    for (int i = 0; i < 8 * 50 && follower->IsCommissioned(); ++i) {
+        w.Steps(1);
+        touched = touched || follower->CarBounds().Intersects(car->CarBounds()) ||
+                  !Levels::ChainCheck::Chain(leftHolder->ActiveLink()).empty();
+    }
+    EXPECT_TRUE(follower->IsCommissioned()) << "the follower crashed";
+    EXPECT_FALSE(touched);
+    EXPECT_EQ(Cars::TrafficCrashLog::Count(), crashesBefore);
+    EXPECT_EQ(Hub::SpawnExplosion.FireCount(), explosions);
+    EXPECT_EQ(car->Position(), left);
+    const glm::vec3 f = follower->Position();
+    const bool waitsBehind = f.z < left.z;
+    const bool wentAround = Levels::TrafficDriver::HolderOf(*follower)->Lane() != w.lanes[1] && f.z > left.z;
+    EXPECT_TRUE(waitsBehind || wentAround) << "follower at " << f.x << ", " << f.z;
+
+    // Back to its pool: the follower's chain no longer holds the left car.
+    car->Decommission(false);
+    EXPECT_EQ(leftHolder->ActiveLink()->NextLink(), nullptr);
+    EXPECT_EQ(leftHolder->ActiveLink()->PrevLink(), nullptr);
+    for (const Levels::ILinkable* o : w.lanes[1]->ObjectsOnLane()) {
+        EXPECT_EQ(Levels::ChainCheck::Chain(o), "");
+        EXPECT_NE(o, leftHolder->ActiveLink());
+    }
 }
 
 }  // namespace
