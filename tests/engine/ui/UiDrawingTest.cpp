@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "engine/content/ContentError.h"
 #include "engine/content/Template.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/Button.h"
@@ -140,7 +141,12 @@ TEST(UiDrawing, ContentFilesHoldCanvasesAndTheirObjects) {
     const auto bad = nlohmann::json::parse(
         R"({"name": "Bad", "components": [{"type": "Image", "fields": {"shape": "hexagon"}}]})");
     engine::Template badTpl(bad, "bad.json", ui.world.engine.Assets());
-    EXPECT_THROW(badTpl.Instantiate(ui.world.Scene()), std::exception);
+    try {
+        badTpl.Instantiate(ui.world.Scene());
+        ADD_FAILURE() << "an unknown shape loaded";
+    } catch (const engine::ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("field 'shape': expected one of \"rect\""), std::string::npos) << e.what();
+    }
 }
 
 TEST(UiDrawing, AWarmFrameWithAnUnchangedHudAllocatesNothing) {
