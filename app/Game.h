@@ -1,4 +1,5 @@
 #pragma once
+#include <glm/glm.hpp>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -48,6 +49,8 @@ public:
     // How far the current run has come: the camera's z minus its offset's z
     // minus the spawn point's z (0 without a camera).
     double CameraDistance() const;
+    // The results' continue control's centre on the screen, in pixels.
+    bool LocateResultsClose(glm::vec2& at);
 
     // The first fault of the lane chains of the road now laid (see
     // Levels::ChainCheck); empty when every chain is valid.
