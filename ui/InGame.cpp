@@ -1,7 +1,6 @@
 #include "ui/InGame.h"
 
 #include "core/tweening/ABCanvasFader.h"
-#include "engine/content/ContentError.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/scene/SceneObject.h"
 #include "flow/Hub.h"
@@ -16,15 +15,17 @@ LR_REGISTER_TYPE(engine::TypeRegistry::Component<InGame>("InGame")
                      .Field("_hold", &InGame::_hold));
 
 void InGame::Awake() {
-    if (!_canvasFader) throw engine::ContentError(LogPrefix() + "needs _canvasFader");
     Hub::ShowInGameScreen.Subscribe([this] { Show(); }).AddTo(*this);
     Hub::HideInGameScreen.Subscribe([this] { Hide(false); }).AddTo(*this);
-    _canvasFader->DoA();
+    if (_canvasFader) _canvasFader->DoA();
 }
 
-void InGame::Show() { _canvasFader->ForceB(); }
+void InGame::Show() {
+    if (_canvasFader) _canvasFader->ForceB();
+}
 
 void InGame::Hide(bool instantly) {
+    if (!_canvasFader) return;
     if (instantly) _canvasFader->ForceA();
     else _canvasFader->DoA();
 }
