@@ -73,13 +73,15 @@ void CarRide::AttachPlayer(ICarRider* rider) {
     // 3. One pass of input and obstacle logic, with no time gone by.
     ComputeDesired();
     DoObstacleLogic(0.0f);
+    // 4. No target highlight on the ridden car; its own and the game-wide notices.
     car.Look().UnHighlight();
     car.PlayerAttached.Fire();
     Hub::AddAttachValueCount.Fire();
-    // 6. Runs at once up to its first wait, so its first signals come before
-    //    the character's AttachmentComplete.
+    // 5. The steal runs at once up to its first wait, so its first signals
+    //    come before the character's AttachmentComplete.
     car.Steal().Begin();
-    // 7. Traffic no longer queues behind the player's car.
+    // 6. The "NEW CAR" label goes, and traffic no longer queues behind the
+    //    player's car.
     if (engine::SceneObject* label = car._newCarLabel.Get()) label->SetActive(false);
     if (ITrafficDriver* driver = car.TrafficDriver()) driver->OnPlayerAttached();
 }
