@@ -26,6 +26,10 @@
 #include "progression/PlayerProfile.h"
 #include "player/SpawnPoint.h"
 #include "support/TestWorld.h"
+#include "road/CarLink.h"
+#include "road/LaneHolder.h"
+#include "road/RoadLane.h"
+#include "road/TrafficDriver.h"
 
 namespace {
 
@@ -127,6 +131,27 @@ protected:
         return hit ? Index(hit) : fired.size();
     }
 };
+
+// The start car is placed by the spawn point, not by the traffic generator.
+// Left a few frames into the run, before it has crossed a segment border, it
+// still stands in the chain of the lane under it, as every other left car.
+TEST_F(RunCycleScenarioTest, TheStartCarLeftBeforeItsFirstSegmentBorderStandsInTheLaneUnderIt) {
+    ASSERT_TRUE(FramesUntil([&] { return !spawned.empty(); }, 120)) << "the run driver starts a run";
+    Cars::CarController* car = spawned[0]->CarController();
+    ASSERT_NE(car, nullptr);
+    const long long from = game->Frames();
+    script.Press(static_cast<uint64_t>(from + 1));
+    script.Release(static_cast<uint64_t>(from + 6));
+    ASSERT_TRUE(FramesUntil([&] { return !car->HasPlayer(); }, 30)) << "jumped off";
+    const Levels::LaneHolder* holder = Levels::TrafficDriver::HolderOf(*car);
+    ASSERT_NE(holder, nullptr);
+    const Levels::RoadLane* lane = holder->Lane();
+    ASSERT_NE(lane, nullptr) << "the left start car found no lane";
+    EXPECT_FLOAT_EQ(lane->GetDistanceTo(car->Position()), 0.0f) << "the lane under the car";
+    bool inChain = false;
+    for (const Levels::ILinkable* o : lane->ObjectsOnLane()) inChain = inChain || o == static_cast<const Levels::ILinkable*>(holder->ActiveLink());
+    EXPECT_TRUE(inChain);
+}
 
 TEST_F(RunCycleScenarioTest, AFallEndsTheRunAfterTheDelayFromTheFirstContactAndTheNextRunStarts) {
     ASSERT_TRUE(FramesUntil([&] { return !spawned.empty(); }, 120)) << "the run driver starts a run";
