@@ -104,6 +104,7 @@ void Game::Load() {
     Utility::MaterialBlockLookup::Init(*engine_);  // after the first scene has loaded
     runDriver_ = std::make_unique<RunDriver>(engine_->GetClock(), 30, 60, options_.runs);
     runDriver_->SetDistanceMeasure([this] { return CameraDistance(); });
+    canvases_.reserve(8);  // closing the results between runs allocates nothing
     runDriver_->SetResultsCloser(engine_->GetInput(), [this](glm::vec2& at) { return LocateResultsClose(at); });
     if (options_.bot) bot_ = std::make_unique<Bot>(*engine_, options_.seed);
 }
@@ -126,9 +127,8 @@ bool Game::LocateResultsClose(glm::vec2& at) {
     const auto* rect = button ? button->GetSceneObject().GetComponent<engine::RectTransform>() : nullptr;
     if (!rect || !button->Interactable()) return false;
     // Laid out for the screen now, as the results may not have been drawn yet (headless).
-    std::vector<engine::Canvas*> canvases;
-    engine::Canvas::InScene(engine_->GetScene(), canvases);
-    for (engine::Canvas* c : canvases) c->Layout(engine_->GetInput().ScreenSize());
+    engine::Canvas::InScene(engine_->GetScene(), canvases_);
+    for (engine::Canvas* c : canvases_) c->Layout(engine_->GetInput().ScreenSize());
     if (!rect->LaidOutBy()) return false;
     at = rect->LaidOutBy()->CanvasToScreen(rect->CanvasRect().Center());
     return true;

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -13,6 +14,10 @@
 #include "engine/Engine.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderPipeline.h"
+
+namespace engine {
+class Canvas;
+}
 
 namespace App {
 
@@ -73,6 +78,7 @@ private:
     engine::NullRenderDevice nullDevice_;
     std::unique_ptr<engine::RenderPipeline> render_;
     std::unique_ptr<RunDriver> runDriver_;
+    std::vector<engine::Canvas*> canvases_;  // the scene's canvases, laid out to find the continue control
     std::unique_ptr<Bot> bot_;
     long long frames_ = 0;
     std::map<std::string, uint64_t> signalBaseline_;
