@@ -129,6 +129,7 @@ void CarRide::PerformCrash(engine::Collider* col) {
         Hub::AddCrashCarValueCount.Fire();
     }
     // An obstacle that does not break, another car, anything else: thrown off.
+    TrafficCrashLog::NoteRiddenCrash(*m_Car, *col, GetEngine().GetClock().Time());
     if (ICarRider* rider = Rider()) {
         rider->DoJump(true);
         rider->SetTapHeld(false);

@@ -20,20 +20,38 @@ constexpr double kSamePairWindow = 1.0;  // seconds of game time
 std::array<Pair, 16> s_Recent{};
 size_t s_Next = 0;
 
+Pair Ordered(const CarController* a, const CarController* b, double time) {
+    if (b < a) std::swap(a, b);
+    return {a, b, time};
+}
+
+bool SeenLately(const Pair& pair) {
+    for (const Pair& p : s_Recent)
+        if (p.a == pair.a && p.b == pair.b && pair.time - p.time < kSamePairWindow) return true;
+    return false;
+}
+
+void Remember(const Pair& pair) {
+    s_Recent[s_Next] = pair;
+    s_Next = (s_Next + 1) % s_Recent.size();
+}
+
 }  // namespace
 
 void TrafficCrashLog::Note(const CarController& car, const engine::Collider& col, double gameTime) {
     const CarController* other = Utility::ComponentLookup::GetPhysRef<CarController>(col);
     if (!other || other == &car || car.HasPlayer() || other->HasPlayer() || !other->IsCommissioned()) return;
-    const CarController* a = &car;
-    const CarController* b = other;
-    if (b < a) std::swap(a, b);
-    for (const Pair& p : s_Recent)
-        if (p.a == a && p.b == b && gameTime - p.time < kSamePairWindow) return;
-    s_Recent[s_Next] = {a, b, gameTime};
-    s_Next = (s_Next + 1) % s_Recent.size();
+    const Pair pair = Ordered(&car, other, gameTime);
+    if (SeenLately(pair)) return;
+    Remember(pair);
     ++s_Count;
     if (car.AttachedPlayerPreviously || other->AttachedPlayerPreviously) ++s_WithLeftCars;
+}
+
+void TrafficCrashLog::NoteRiddenCrash(const CarController& ridden, const engine::Collider& col, double gameTime) {
+    const CarController* other = Utility::ComponentLookup::GetPhysRef<CarController>(col);
+    if (!other || other == &ridden) return;
+    Remember(Ordered(&ridden, other, gameTime));
 }
 
 void TrafficCrashLog::ResetForTests() {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/UiEventSystem.h"
 
 namespace engine {
 namespace {
@@ -14,6 +15,7 @@ Engine::Engine(std::string contentRoot)
       physics_(std::make_unique<PhysicsWorld>()) {
     g_current = this;
     scene_.engine_ = this;
+    ui_ = std::make_unique<UiEventSystem>(scene_, input_);
 }
 
 Engine::~Engine() {

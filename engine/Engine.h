@@ -11,6 +11,7 @@
 namespace engine {
 
 class PhysicsWorld;
+class UiEventSystem;
 
 // One running engine: clock, routines, assets, the scene and the frame loop.
 // The most recently made engine that is still alive is Engine::Current();
@@ -36,6 +37,9 @@ public:
     PhysicsWorld& Physics() { return *physics_; }
     // The primary pointer and keys; events queued now apply at the next frame.
     Input& GetInput() { return input_; }
+    // Hands presses on the scene's canvases to their controls before the game
+    // sees the pointer.
+    UiEventSystem& Ui() { return *ui_; }
 
     // Runs one frame of the given unscaled length in seconds.
     void RunFrame(double unscaledSeconds);
@@ -52,6 +56,7 @@ private:
     FrameLoop loop_;
     std::unique_ptr<PhysicsWorld> physics_;
     Input input_;
+    std::unique_ptr<UiEventSystem> ui_;
     double (*realClock_)() = nullptr;
 };
 

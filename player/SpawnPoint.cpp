@@ -14,6 +14,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "flow/Hub.h"
+#include "road/LaneHolder.h"
+#include "road/RandomRoadGenerator.h"
+#include "road/Road.h"
+#include "road/RoadLane.h"
+#include "road/RoadMarkup.h"
 #include "road/TrafficDriver.h"
 
 namespace Spawning {
@@ -41,6 +46,24 @@ void SpawnPoint::OnDisable() { UpdateSystem::StopUpdate(this); }
 
 glm::vec3 SpawnPoint::Position() const { return _transform->Position(); }
 
+Levels::RoadLane* SpawnPoint::LaneAt(const glm::vec3& pos) {
+    // Lane boxes tile the road; a position on it lies inside one of them.
+    constexpr float kOnRoad = 1.0f;
+    if (!_roadGenerator) _roadGenerator = GetSceneObject().GetScene().FindObjectOfType<Generator::RandomRoadGenerator>();
+    if (!_roadGenerator) return nullptr;
+    Levels::RoadLane* best = nullptr;
+    float bestDistance = kOnRoad;
+    for (Levels::Road* road : _roadGenerator->SpawnedRoads()) {
+        Levels::RoadLane* lane = road && road->Markup() ? road->Markup()->GetNearestLane(pos) : nullptr;
+        if (!lane) continue;
+        if (const float d = lane->GetDistanceTo(pos); d <= bestDistance) {
+            bestDistance = d;
+            best = lane;
+        }
+    }
+    return best;
+}
+
 // Returns the old character, takes a character and the start car from their
 // pools at the spawn point, puts the character on the car (releasing the
 // touch on this first car jumps off) and starts the run.
@@ -59,8 +82,14 @@ void SpawnPoint::DoSpawn() {
         engine::Log::Error(LogPrefix() + "cannot take the character or its car from their pools");
         return;
     }
-    if (Levels::TrafficDriver* driver = Levels::TrafficDriver::Of(*car)) driver->Init(nullptr);
-    else car->Init();
+    // The start car stays where the spawn point put it (no forced grab, which
+    // would move it across its lane) but stands in the lane under it.
+    if (Levels::TrafficDriver* driver = Levels::TrafficDriver::Of(*car)) {
+        driver->Init(nullptr);
+        if (Levels::LaneHolder* holder = driver->Holder()) holder->StandOnLane(LaneAt(car->Position()));
+    } else {
+        car->Init();
+    }
     player->ForceAttachTo(car);
     player->HoldAttach = false;
     _player = player;

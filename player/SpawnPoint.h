@@ -11,6 +11,12 @@ class CarData;
 namespace PlayerControl {
 class Player;
 }
+namespace Levels {
+class RoadLane;
+}
+namespace Generator {
+class RandomRoadGenerator;
+}
 namespace engine {
 class Template;
 class Transform;
@@ -36,6 +42,8 @@ public:
     float _spawnPos = kFirstMarkerSpawnPos;   // player Z at which the next marker is laid
     const Data::CarData* _spawnCarData = nullptr;  // the car model the player starts in
     engine::Ref<PlayerControl::Player> _player;      // the current character
+    // The road the start car is put on; the scene's road generator when not set.
+    Generator::RandomRoadGenerator* _roadGenerator = nullptr;
 
     glm::vec3 Position() const;
     void DoSpawn();
@@ -52,6 +60,10 @@ protected:
     void OnDisable() override;
 
 private:
+    // The lane of the laid road whose boxes hold the position; none when the
+    // position is off the road.
+    Levels::RoadLane* LaneAt(const glm::vec3& pos);
+
     glm::vec3 m_PlayerPos{0.0f};
     int m_MarkersPlaced = 0;
 };

@@ -139,14 +139,20 @@ void LaneHolder::StandInPlace() {
     // of that goes first.
     DoUnlink();
     if (!lane) return;
-    SetLane(lane);
-    m_XPosition = pos.x;
-    m_IsOnLane = true;  // never a car changing lanes: followers may go around it
-    JoinChain();
+    StandOnLane(lane);
     if (RoadLane* side = SideLaneReached(lane)) {
         m_SideLane = side;
         JoinChain(side, m_OldLink, pos);
     }
+}
+
+void LaneHolder::StandOnLane(RoadLane* lane) {
+    if (!lane) return;
+    ReleaseLane(m_Lane);
+    SetLane(lane);
+    m_XPosition = m_CarPawn->Position().x;
+    m_IsOnLane = true;  // never a car changing lanes: followers may go around it
+    JoinChain();
 }
 
 RoadLane* LaneHolder::LaneUnder(const glm::vec3& pos) const {

@@ -55,6 +55,12 @@ public:
     // takes a place in that lane's chain, with its old link. A car that is
     // off every lane stays out of the chains.
     void StandInPlace();
+    // Joins `lane` where the car stands, without moving it: the player's
+    // start car, placed by the spawn point rather than by the traffic
+    // generator, gets its lane this way, so that it holds a lane like every
+    // other car and, when the player jumps off it before it has crossed a
+    // segment border, the lane under it is found from there.
+    void StandOnLane(RoadLane* lane);
     // The lane's segment is being recycled and the lane emptied: a holder
     // that still names it lets it go, so it never follows a lane that is
     // placed again far ahead (its links are already taken out by the lane).

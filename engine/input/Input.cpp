@@ -16,6 +16,13 @@ void Input::BeginFrame() {
         switch (e.type) {
             case InputEvent::Type::PointerDown:
                 if (primaryFinger_ >= 0 && primaryFinger_ != e.finger && !multiTouch_) break;  // a second finger
+                if (primaryFinger_ < 0 && router_ && router_->PointerDown(e.finger, e.position)) {
+                    // The finger holds the primary slot, so with multi-touch
+                    // off other fingers wait as they would for the game's press.
+                    primaryFinger_ = e.finger;
+                    claimed_ = true;
+                    break;
+                }
                 if (primaryFinger_ < 0) {
                     primaryFinger_ = e.finger;
                     pressed_ = true;
@@ -26,11 +33,20 @@ void Input::BeginFrame() {
             case InputEvent::Type::PointerUp:
                 if (e.finger != primaryFinger_) break;
                 primaryFinger_ = -1;
+                if (claimed_) {
+                    claimed_ = false;
+                    if (router_) router_->PointerUp(e.finger, e.position);
+                    break;
+                }
                 released_ = true;
                 held_ = false;
                 position_ = e.position;
                 break;
             case InputEvent::Type::PointerMove:
+                if (claimed_ && e.finger == primaryFinger_) {
+                    if (router_) router_->PointerMove(e.finger, e.position);
+                    break;
+                }
                 if (e.finger == primaryFinger_ || primaryFinger_ < 0) position_ = e.position;
                 break;
             case InputEvent::Type::Key: {

@@ -4,6 +4,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/input/PointerRouter.h"
+
 namespace engine {
 
 // One input event, as the window, a test script or the bot delivers it.
@@ -48,6 +50,12 @@ public:
     bool MultiTouchEnabled() const { return multiTouch_; }
     void SetMultiTouchEnabled(bool on) { multiTouch_ = on; }
 
+    // The router offered each new primary press first (none: every press is
+    // the game's). Not owned.
+    void SetPointerRouter(PointerRouter* router) { router_ = router; }
+    // Whether the primary pointer is down on something the router claimed.
+    bool PointerClaimed() const { return claimed_; }
+
     glm::vec2 ScreenSize() const { return screen_; }
     void SetScreenSize(glm::vec2 size) { screen_ = size; }
 
@@ -62,6 +70,8 @@ private:
     bool scriptedDirectionSet_ = false;
     glm::vec2 scriptedDirection_{0};
     bool multiTouch_ = true;
+    bool claimed_ = false;
+    PointerRouter* router_ = nullptr;
     glm::vec2 screen_{540, 960};
 };
 

@@ -10,6 +10,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/RenderStats.h"
+#include "engine/ui/UiFont.h"
 
 namespace engine {
 namespace {
@@ -107,6 +108,55 @@ void main() {
 }
 )";
 
+const char* kOverlayVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;
+layout(location = 4) in vec2 aFill;
+uniform vec2 uScreen;
+out vec2 vLocal;
+out vec4 vColor;
+flat out vec4 vShape;
+flat out float vFill;
+void main() {
+    vLocal = aLocal;
+    vColor = aColor;
+    vShape = aShape;
+    vFill = aFill.x;
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kOverlayFragment = R"(#version 330 core
+in vec2 vLocal;
+in vec4 vColor;
+flat in vec4 vShape;
+flat in float vFill;
+uniform sampler2D uAtlas;
+out vec4 outColor;
+void main() {
+    vec4 c = vColor;
+    int mode = int(vShape.x + 0.5);
+    if (mode == 1) {
+        c.a *= texture(uAtlas, vLocal).r;
+    } else if (mode == 2) {
+        // Rounded box by its distance field, smoothed over one pixel; vLocal
+        // is in pixels from the centre with y down, so "up" is -y.
+        vec2 q = abs(vLocal) - (vShape.zw - vec2(vShape.y));
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.y;
+        c.a *= clamp(0.5 - d, 0.0, 1.0);
+        if (vFill < 1.0) {
+            float turn = atan(vLocal.x, -vLocal.y) / 6.2831853;
+            if (turn < 0.0) turn += 1.0;
+            if (turn > vFill) discard;
+        }
+    }
+    if (c.a <= 0.003) discard;
+    outColor = c;
+}
+)";
+
 unsigned Compile(GLenum type, const char* source) {
     const GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &source, nullptr);
@@ -193,6 +243,28 @@ GLRenderDevice::GLRenderDevice() {
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BlendVertex, mode)));
     glBindVertexArray(0);
     UploadFontAtlas();
+
+    overlayProgram_ = Link(kOverlayVertex, kOverlayFragment);
+    oScreen_ = glGetUniformLocation(overlayProgram_, "uScreen");
+    oAtlas_ = glGetUniformLocation(overlayProgram_, "uAtlas");
+    glGenVertexArrays(1, &overlayVao_);
+    glGenBuffers(1, &overlayBuffer_);
+    glGenTextures(1, &uiAtlas_);
+    glBindVertexArray(overlayVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer_);
+    const auto ostride = static_cast<GLsizei>(sizeof(OverlayVertex));
+    const struct {
+        int size;
+        size_t offset;
+    } attributes[5] = {{2, offsetof(OverlayVertex, position)}, {2, offsetof(OverlayVertex, local)},
+                       {4, offsetof(OverlayVertex, color)},    {4, offsetof(OverlayVertex, shape)},
+                       {2, offsetof(OverlayVertex, fill)}};
+    for (GLuint a = 0; a < 5; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, attributes[a].size, GL_FLOAT, GL_FALSE, ostride,
+                              reinterpret_cast<void*>(attributes[a].offset));
+    }
+    glBindVertexArray(0);
 }
 
 GLRenderDevice::~GLRenderDevice() {
@@ -204,6 +276,10 @@ GLRenderDevice::~GLRenderDevice() {
     glDeleteVertexArrays(1, &blendVao_);
     glDeleteBuffers(1, &blendBuffer_);
     glDeleteTextures(1, &fontTexture_);
+    glDeleteVertexArrays(1, &overlayVao_);
+    glDeleteBuffers(1, &overlayBuffer_);
+    glDeleteTextures(1, &uiAtlas_);
+    glDeleteProgram(overlayProgram_);
     glDeleteProgram(meshProgram_);
     glDeleteProgram(blendProgram_);
 }
@@ -276,7 +352,11 @@ void GLRenderDevice::DrawFrame(const FrameSetup& frame, const RenderList& list, 
     glViewport(0, 0, width_, height_);
     glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!frame.hasCamera) return;
+    if (!frame.hasCamera) {
+        DrawOverlay(list, stats);
+        if (finishEachFrame_) glFinish();
+        return;
+    }
     const glm::mat4 viewProj = frame.projection * frame.view;
 
     glEnable(GL_DEPTH_TEST);
@@ -324,7 +404,41 @@ void GLRenderDevice::DrawFrame(const FrameSetup& frame, const RenderList& list, 
         glDisable(GL_BLEND);
     }
     glBindVertexArray(0);
+    DrawOverlay(list, stats);
     if (finishEachFrame_) glFinish();
+}
+
+void GLRenderDevice::DrawOverlay(const RenderList& list, RenderStats& stats) {
+    const auto& overlay = list.Overlay();
+    if (overlay.empty()) return;
+    const UiFontAtlas& atlas = UiFontAtlas::Instance();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, uiAtlas_);
+    if (atlas.Version() != uiAtlasVersion_) {
+        // Fonts bake their glyphs on first use: upload whenever the atlas grew.
+        uiAtlasVersion_ = atlas.Version();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, UiFontAtlas::kWidth, UiFontAtlas::kHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     atlas.Pixels().data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(overlayProgram_);
+    glUniform2f(oScreen_, static_cast<float>(width_), static_cast<float>(height_));
+    glUniform1i(oAtlas_, 0);
+    glBindVertexArray(overlayVao_);
+    Stream(GL_ARRAY_BUFFER, overlayBuffer_, overlayCapacity_, overlay.data(), overlay.size() * sizeof(OverlayVertex));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(overlay.size()));
+    ++stats.drawCalls;
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void GLRenderDevice::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {

@@ -14,6 +14,7 @@ class Mesh;
 // context: one instanced call per mesh (all parts of one built-in shape
 // share a mesh), then the blended geometry in one call. Flat-shaded from
 // screen-space derivatives with one directional light, ambient and fog.
+// The screen's UI overlay follows in one more call.
 // Needs a current GL context from construction to destruction.
 class GLRenderDevice final : public RenderDevice {
 public:
@@ -44,11 +45,16 @@ private:
     GpuMesh& Upload(const Mesh& mesh);
     void DrawBatch(const Mesh& mesh, const void* instances, size_t count, RenderStats& stats);
     void UploadFontAtlas();
+    void DrawOverlay(const RenderList& list, RenderStats& stats);
 
     unsigned meshProgram_ = 0, blendProgram_ = 0;
     unsigned blendVao_ = 0, blendBuffer_ = 0;
     size_t blendCapacity_ = 0;
     unsigned fontTexture_ = 0;
+    unsigned overlayProgram_ = 0, overlayVao_ = 0, overlayBuffer_ = 0, uiAtlas_ = 0;
+    size_t overlayCapacity_ = 0;
+    int uiAtlasVersion_ = -1;
+    int oScreen_ = -1, oAtlas_ = -1;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     int width_ = 1, height_ = 1;
     bool finishEachFrame_ = false;

@@ -11,12 +11,14 @@ RenderList::RenderList() {
     }
     meshes_.reserve(32);
     blended_.reserve(8192);
+    overlay_.reserve(8192);
 }
 
 void RenderList::Clear() {
     for (Batch& b : shapes_) b.instances.clear();
     for (Batch& b : meshes_) b.instances.clear();
     blended_.clear();
+    overlay_.clear();
 }
 
 std::vector<InstanceData>& RenderList::InstancesOf(const Mesh& mesh) {

@@ -29,6 +29,21 @@ struct BlendVertex {
 
 enum class BlendMode : int { Flat = 0, Text = 1, SoftDisc = 2 };
 
+// A vertex of the screen overlay (the UI), drawn after the 3D scene in one
+// call. Positions are screen pixels, top-left origin, y down.
+struct OverlayVertex {
+    glm::vec2 position{0.0f};
+    // Flat: unused; Glyph: atlas uv; RoundRect: pixels from the shape's centre.
+    glm::vec2 local{0.0f};
+    glm::vec4 color{1.0f};
+    // x: OverlayMode, y: corner radius in pixels, zw: half size in pixels (RoundRect).
+    glm::vec4 shape{0.0f};
+    // x: radial fill 0..1 (clockwise from the top; 1 is whole), y: unused.
+    glm::vec2 fill{1.0f, 0.0f};
+};
+
+enum class OverlayMode : int { Flat = 0, Glyph = 1, RoundRect = 2 };
+
 // What the camera sees this frame, grouped so that each mesh draws in one
 // instanced call. Cleared every frame without giving memory back, so a
 // steady-state frame allocates nothing.
@@ -52,12 +67,16 @@ public:
     const std::array<Batch, static_cast<int>(Shape::Count)>& ShapeBatches() const { return shapes_; }
     const std::vector<Batch>& MeshBatches() const { return meshes_; }
     const std::vector<BlendVertex>& Blended() const { return blended_; }
+    // The screen overlay, in draw order.
+    std::vector<OverlayVertex>& Overlay() { return overlay_; }
+    const std::vector<OverlayVertex>& Overlay() const { return overlay_; }
     int InstanceCount() const;
 
 private:
     std::array<Batch, static_cast<int>(Shape::Count)> shapes_;
     std::vector<Batch> meshes_;
     std::vector<BlendVertex> blended_;
+    std::vector<OverlayVertex> overlay_;
 };
 
 }  // namespace engine

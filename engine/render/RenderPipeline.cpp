@@ -9,11 +9,13 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 
 RenderPipeline::RenderPipeline(Engine& engine, RenderDevice& device) : engine_(engine), device_(&device) {
     engine_.Loop().AddHook(Phase::Render, &RenderPipeline::OnRender, this);
+    canvases_.reserve(64);
 }
 
 RenderPipeline::~RenderPipeline() { engine_.Loop().RemoveHook(Phase::Render, &RenderPipeline::OnRender, this); }
@@ -83,6 +85,14 @@ void RenderPipeline::Render() {
             else r->Submit(list_, view);
         }
     }
+    // The screen's UI, laid out for the drawable size (headless too, so the
+    // rectangles are current) and drawn over the scene.
+    Canvas::InScene(scene, canvases_);
+    for (Canvas* c : canvases_) {
+        c->Layout(glm::vec2(width_, height_));
+        if (draws) c->Build(list_.Overlay());
+    }
+    stats_.overlayVertices = static_cast<int>(list_.Overlay().size());
     stats_.instances = list_.InstanceCount();
     stats_.blendedTriangles = static_cast<int>(list_.Blended().size() / 3);
     const auto cpuDone = ClockType::now();

@@ -44,6 +44,7 @@ private:
     RenderDevice* device_;
     RenderList list_;
     RenderStats stats_;
+    std::vector<class Canvas*> canvases_;
     int width_ = 540, height_ = 960;
 };
 

@@ -9,6 +9,7 @@ struct RenderStats {
     int visibleRenderers = 0;   // of which inside the camera's view
     int instances = 0;          // mesh copies drawn
     int blendedTriangles = 0;   // trails, lines, text, particles, shadows
+    int overlayVertices = 0;    // the screen's UI (six per quad)
     double cpuMilliseconds = 0; // culling, batching and submission on the CPU
     double frameMilliseconds = 0;  // the whole render step on the CPU (the GPU may still be drawing)
     double presentMilliseconds = 0;  // showing the frame (a software GL draws it then), when a window does

@@ -26,6 +26,10 @@
 #include "progression/PlayerProfile.h"
 #include "player/SpawnPoint.h"
 #include "support/TestWorld.h"
+#include "road/CarLink.h"
+#include "road/LaneHolder.h"
+#include "road/RoadLane.h"
+#include "road/TrafficDriver.h"
 
 namespace {
 
@@ -128,6 +132,27 @@ protected:
     }
 };
 
+// The start car is placed by the spawn point, not by the traffic generator.
+// Left a few frames into the run, before it has crossed a segment border, it
+// still stands in the chain of the lane under it, as every other left car.
+TEST_F(RunCycleScenarioTest, TheStartCarLeftBeforeItsFirstSegmentBorderStandsInTheLaneUnderIt) {
+    ASSERT_TRUE(FramesUntil([&] { return !spawned.empty(); }, 120)) << "the run driver starts a run";
+    Cars::CarController* car = spawned[0]->CarController();
+    ASSERT_NE(car, nullptr);
+    const long long from = game->Frames();
+    script.Press(static_cast<uint64_t>(from + 1));
+    script.Release(static_cast<uint64_t>(from + 6));
+    ASSERT_TRUE(FramesUntil([&] { return !car->HasPlayer(); }, 30)) << "jumped off";
+    const Levels::LaneHolder* holder = Levels::TrafficDriver::HolderOf(*car);
+    ASSERT_NE(holder, nullptr);
+    const Levels::RoadLane* lane = holder->Lane();
+    ASSERT_NE(lane, nullptr) << "the left start car found no lane";
+    EXPECT_FLOAT_EQ(lane->GetDistanceTo(car->Position()), 0.0f) << "the lane under the car";
+    bool inChain = false;
+    for (const Levels::ILinkable* o : lane->ObjectsOnLane()) inChain = inChain || o == static_cast<const Levels::ILinkable*>(holder->ActiveLink());
+    EXPECT_TRUE(inChain);
+}
+
 TEST_F(RunCycleScenarioTest, AFallEndsTheRunAfterTheDelayFromTheFirstContactAndTheNextRunStarts) {
     ASSERT_TRUE(FramesUntil([&] { return !spawned.empty(); }, 120)) << "the run driver starts a run";
     Player* p = spawned[0];
@@ -138,11 +163,12 @@ TEST_F(RunCycleScenarioTest, AFallEndsTheRunAfterTheDelayFromTheFirstContactAndT
     const std::vector<std::string> start = {"HideMainMenu", "ConsumeNextInput", "SpawnPlayer", "PlayerSpawned"};
     EXPECT_EQ(NamesFrom(0, {"GenerateLevel"}), start);
 
-    // The camera's measure at the contact itself, as the report takes it
-    // (the camera moves on within the same frame).
+    // The camera's measure at the contacts themselves, as the report takes
+    // it (the camera moves on within the same frame); a bouncing fall
+    // touches the road several times, and the furthest touch counts.
     double distanceAtHit = -1;
     subs.push_back(Hub::PlayerHitGround.Subscribe([&] {
-        if (distanceAtHit < 0) distanceAtHit = game->CameraDistance();
+        distanceAtHit = std::max(distanceAtHit, game->CameraDistance());
     }));
     const size_t hitAt = JumpAndFall();
     ASSERT_LT(hitAt, fired.size());
@@ -180,6 +206,9 @@ TEST_F(RunCycleScenarioTest, AFallEndsTheRunAfterTheDelayFromTheFirstContactAndT
     EXPECT_EQ(run["forced_jumps"], Count("PlayerJumped forced"));
     EXPECT_EQ(run["attachments"], 0) << "the spawn car is not a landing";
     EXPECT_EQ(run["distance"], static_cast<int>(distanceAtHit));
+    // The first run of a new profile sets the record, and the results show it.
+    EXPECT_EQ(Profile::PlayerProfile::CurrentRecordValue(), run["distance"].get<int>());
+    EXPECT_EQ(Profile::PlayerProfile::CurrentValue(), run["distance"].get<int>());
     EXPECT_GT(run["distance"].get<int>(), 0);
     EXPECT_NEAR(run["seconds"].get<double>(), over->time - First("PlayerSpawned")->time, 1.0 / 60 + 1e-6);
 

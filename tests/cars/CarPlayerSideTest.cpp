@@ -50,6 +50,7 @@ struct Counts {
     uint64_t crashCar = Hub::AddCrashCarValueCount.FireCount();
     uint64_t sound = Hub::PlaySoundIndestObst.FireCount();
     uint64_t explosions = Hub::SpawnExplosion.FireCount();
+    int64_t traffic = Cars::TrafficCrashLog::Count();
 };
 
 class CarPlayerSideTest : public ::testing::Test {
@@ -249,6 +250,38 @@ TEST(CarPlayerSideTrafficTest, ATrafficCarTouchedByThePlayersCarReturnsToItsPool
         EXPECT_EQ(after.sound, before.sound + 1);
         EXPECT_EQ(after.crashCar, before.crashCar) << "not an indestructible obstacle";
         EXPECT_TRUE(car->IsCommissioned()) << "the player's car only stops";
+        EXPECT_EQ(Cars::TrafficCrashLog::Count(), before.traffic) << "the player's crash, not traffic's";
+    }
+}
+
+// One contact between the player's car and a traffic car is reported by both
+// crash triggers, in either order. When the player's car reports first, the
+// character is thrown off before the traffic car reports: that is still the
+// player's crash, never a crash between two cars nobody rides.
+TEST(CarPlayerSideTrafficTest, ThePlayersOwnCrashIsNotCountedAsTrafficWhicheverTriggerReportsFirst) {
+    for (const bool playersCarFirst : {true, false}) {
+        SCOPED_TRACE(playersCarFirst ? "player's car reports first" : "traffic car reports first");
+        Tests::PlayerTestWorld world;
+        Profile::PlayerProfile::UnlockCar("sedan");
+        CarController* car = world.Car(1, 20, 10);
+        CarController* traffic = world.Car(1, 60, 10);
+        Player* p = world.Spawn(car);
+        world.Press();
+        world.Frames(2);
+        ASSERT_TRUE(car->HasPlayer());
+        const int64_t before = Cars::TrafficCrashLog::Count();
+        engine::Collider* carBody = car->_colliders.front();
+        engine::Collider* trafficBody = traffic->_colliders.front();
+        if (playersCarFirst) {
+            car->Ride().PerformCrash(trafficBody);
+            traffic->Ride().PerformCrash(carBody);
+        } else {
+            traffic->Ride().PerformCrash(carBody);
+            car->Ride().PerformCrash(trafficBody);
+        }
+        EXPECT_FALSE(p->AttachedToCar) << "the character is thrown off";
+        EXPECT_FALSE(traffic->IsCommissioned()) << "the traffic car crashed";
+        EXPECT_EQ(Cars::TrafficCrashLog::Count(), before);
     }
 }
 
