@@ -285,6 +285,11 @@ float LaneHolder::GetNextMaxSpeed() const {
     return car ? car->MaxSpeed() : 0.0f;
 }
 
+float LaneHolder::GetNextDepth() const {
+    GenericLink* next = Ahead();
+    return next ? next->GetBounds().Size().z : 0.0f;
+}
+
 bool LaneHolder::IsNextManeuvering() const {
     GenericLink* next = m_ActiveLink->m_NextLink;
     CarLink* car = next ? next->AsCarLink() : nullptr;

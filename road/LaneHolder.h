@@ -70,6 +70,8 @@ public:
     float GetNextSpeed() const;
     float GetNextMaxSpeed() const;
     bool IsNextManeuvering() const;
+    // Length along the road of the object ahead (its bounds depth); 0 without one.
+    float GetNextDepth() const;
     float GetDeadEndDistance() const;
     bool LeftLaneFree() const;
     bool RightLaneFree() const;

@@ -93,7 +93,13 @@ void TrafficDriver::DoAILogic(float dt) {
         return;
     }
     m_NxtMaxSpd = holder->GetNextMaxSpeed();
-    const float extra = car.CarBounds().Size().z * (m_NxtMaxSpd > 0 ? 1.0f : 2.0f);
+    // Gaps run from car position to car position, so they hold the car's own
+    // depth; behind something longer than itself (a bus) a car also counts
+    // the half of the difference that reaches back toward it, or it keeps a
+    // body length less room than behind a car of its own size.
+    const float ownDepth = car.CarBounds().Size().z;
+    const float extra = ownDepth * (m_NxtMaxSpd > 0 ? 1.0f : 2.0f) +
+                        std::max(0.0f, holder->GetNextDepth() - ownDepth) * 0.5f;
     const float detect = car._forwardDetectionDistance + extra;
     const float minDist = car._forwardMinDistance + extra;
 

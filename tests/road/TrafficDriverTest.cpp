@@ -185,6 +185,34 @@ TEST_F(CarDrivingTest, ACarAheadOfTheSameGapCountsItsDepthOnce) {
     EXPECT_FLOAT_EQ(car->Motion().DesiredDirection().z, 10) << "close, not closing in: match the cruise speed ahead";
 }
 
+// Behind a bus a car keeps, from the bus's back, the room it keeps behind a
+// car of its own size: the gaps count half of the bus's extra length.
+TEST_F(CarDrivingTest, BehindALongerCarTheGapsCountHalfOfItsExtraLength) {
+    const auto& lanes = road.BuildLanes(1);
+    CarController* car = road.Car(kSedan, lanes[0], 20, 18);
+    CarController* bus = road.Car(kBus, lanes[0], 100, 10);
+    const float depth = Depth(car), reach = 0.5f * (Depth(bus) - depth);
+    ASSERT_GT(reach, 3.0f);
+    struct Case {
+        float gap;  // from the sedan's position to the bus's
+        bool warning, danger;
+    };
+    const Case cases[] = {
+        {car->_forwardMinDistance + depth + 0.5f * reach, true, true},
+        {car->_forwardMinDistance + depth + reach + 0.1f, true, false},
+        {car->_forwardDetectionDistance + depth + 0.5f * reach, true, false},
+        {car->_forwardDetectionDistance + depth + reach + 0.1f, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gap);
+        bus->GetTransform().SetPosition({car->Position().x, 0.8f, 20 + c.gap});
+        car->OnSystemLateUpdate(0);
+        Levels::TrafficDriver::Of(*car)->DoAILogic(0.02f);
+        EXPECT_EQ(Levels::TrafficDriver::Of(*car)->CloseWarning(), c.warning);
+        EXPECT_EQ(Levels::TrafficDriver::Of(*car)->CloseDanger(), c.danger);
+    }
+}
+
 TEST_F(CarDrivingTest, ADrivingCarStopsBeforeAnObstacleItCannotPass) {
     const auto& lanes = road.BuildLanes(1);
     CarController* car = road.Car(kSedan, lanes[0], 10, 18);
