@@ -21,6 +21,12 @@
 #include "road/RandomRoadGenerator.h"
 #include "player/SpawnPoint.h"
 #include "progression/PlayerProfile.h"
+#include "engine/input/Input.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/NewRecordScreen.h"
 
 namespace App {
 namespace {
@@ -98,6 +104,8 @@ void Game::Load() {
     Utility::MaterialBlockLookup::Init(*engine_);  // after the first scene has loaded
     runDriver_ = std::make_unique<RunDriver>(engine_->GetClock(), 30, 60, options_.runs);
     runDriver_->SetDistanceMeasure([this] { return CameraDistance(); });
+    canvases_.reserve(8);  // closing the results between runs allocates nothing
+    runDriver_->SetResultsCloser(engine_->GetInput(), [this](glm::vec2& at) { return LocateResultsClose(at); });
     if (options_.bot) bot_ = std::make_unique<Bot>(*engine_, options_.seed);
 }
 
@@ -111,6 +119,19 @@ double Game::CameraDistance() const {
     const auto* camera = engine_->GetScene().FindObjectOfType<PlayerControl::CameraControl>();
     if (!camera || !camera->_spawnPoint) return 0;
     return camera->GetTransform().Position().z - camera->Offset().z - camera->_spawnPoint->Position().z;
+}
+
+bool Game::LocateResultsClose(glm::vec2& at) {
+    const auto* screen = engine_->GetScene().FindObjectOfType<UI::NewRecordScreen>();
+    const engine::Button* button = screen ? screen->_hideScreenButton.Get() : nullptr;
+    const auto* rect = button ? button->GetSceneObject().GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect || !button->Interactable()) return false;
+    // Laid out for the screen now, as the results may not have been drawn yet (headless).
+    engine::Canvas::InScene(engine_->GetScene(), canvases_);
+    for (engine::Canvas* c : canvases_) c->Layout(engine_->GetInput().ScreenSize());
+    if (!rect->LaidOutBy()) return false;
+    at = rect->LaidOutBy()->CanvasToScreen(rect->CanvasRect().Center());
+    return true;
 }
 
 std::string Game::LaneChainFault() const {

@@ -1,8 +1,10 @@
 #pragma once
+#include <glm/glm.hpp>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -12,6 +14,10 @@
 #include "engine/Engine.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderPipeline.h"
+
+namespace engine {
+class Canvas;
+}
 
 namespace App {
 
@@ -48,6 +54,8 @@ public:
     // How far the current run has come: the camera's z minus its offset's z
     // minus the spawn point's z (0 without a camera).
     double CameraDistance() const;
+    // The results' continue control's centre on the screen, in pixels.
+    bool LocateResultsClose(glm::vec2& at);
 
     // The first fault of the lane chains of the road now laid (see
     // Levels::ChainCheck); empty when every chain is valid.
@@ -70,6 +78,7 @@ private:
     engine::NullRenderDevice nullDevice_;
     std::unique_ptr<engine::RenderPipeline> render_;
     std::unique_ptr<RunDriver> runDriver_;
+    std::vector<engine::Canvas*> canvases_;  // the scene's canvases, laid out to find the continue control
     std::unique_ptr<Bot> bot_;
     long long frames_ = 0;
     std::map<std::string, uint64_t> signalBaseline_;

@@ -8,6 +8,8 @@
 #include "app/Health.h"
 #include "core/update/UpdateSystem.h"
 #include "engine/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
 #include "flow/Hub.h"
 #include "flow/JumpOutData.h"
 
@@ -47,15 +49,21 @@ RunDriver::RunDriver(const engine::Clock& clock, int menuFrames, int resultsFram
         if (state_ == State::Run) ++current_.obstaclesDestroyed;
     }));
     // The run's distance is taken when the character touches the road, as
-    // the distance display does; by GameOver the camera is already reset.
+    // the distance display does (by GameOver the camera is already reset).
+    // A fall can touch several ground pieces, and the display raises the
+    // record at each touch: the run's distance is the furthest of them, so
+    // the record is always the longest run's distance.
     subs_.push_back(Hub::PlayerHitGround.Subscribe([this] {
-        if (state_ == State::Run && !distanceTaken_) {
-            current_.distance = static_cast<int>(std::trunc(distance_ ? distance_() : 0.0));
-            distanceTaken_ = true;
-        }
+        if (state_ != State::Run) return;
+        const int d = static_cast<int>(std::trunc(distance_ ? distance_() : 0.0));
+        if (!distanceTaken_ || d > current_.distance) current_.distance = d;
+        distanceTaken_ = true;
     }));
     subs_.push_back(Hub::GameOver.Subscribe([this] {
         if (state_ == State::Run) EndRun();
+    }));
+    subs_.push_back(Hub::HideResultRaceScreen.Subscribe([this] {
+        if (state_ == State::Results || state_ == State::Pressing || state_ == State::Closing) ShowMenu();
     }));
 }
 
@@ -113,6 +121,22 @@ void RunDriver::EndRun() {
     wait_ = resultsFrames_;
 }
 
+void RunDriver::Tap(bool down) {
+    engine::InputEvent e;
+    e.type = down ? engine::InputEvent::Type::PointerDown : engine::InputEvent::Type::PointerUp;
+    e.position = tapAt_;
+    input_->Queue(e);
+}
+
+void RunDriver::CloseResults() {
+    if (input_ && locateClose_ && locateClose_(tapAt_)) {
+        Tap(true);
+        state_ = State::Pressing;
+        return;
+    }
+    Hub::HideResultRaceScreen.Fire();
+}
+
 void RunDriver::BeforeFrame() {
     switch (state_) {
         case State::Start: ShowMenu(); break;
@@ -121,9 +145,18 @@ void RunDriver::BeforeFrame() {
             break;
         case State::Run: break;
         case State::Results:
+            if (--wait_ <= 0) CloseResults();
+            break;
+        case State::Pressing:
+            Tap(false);
+            state_ = State::Closing;
+            wait_ = kCloseTimeoutFrames;
+            break;
+        case State::Closing:
+            // The tap did not close the results: say so, and go on anyway.
             if (--wait_ <= 0) {
+                engine::Log::Warning("RunDriver:: the results' continue control did not close them");
                 Hub::HideResultRaceScreen.Fire();
-                ShowMenu();
             }
             break;
     }

@@ -3,12 +3,14 @@
 #include <functional>
 #include <vector>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/signals/Signal.h"
 
 namespace engine {
 class Clock;
+class Input;
 }
 
 namespace App {
@@ -32,7 +34,9 @@ struct RunRecord {
 
 // Starts and ends runs until the menus exist: shows the "menu" (pauses),
 // then hides it the way the menu does, which spawns the player; after
-// GameOver it closes the results after a short pause and starts again.
+// GameOver it closes the results after a short pause, by tapping their
+// continue control as a person would, and starts again once the results
+// report they were closed (HideResultRaceScreen).
 class RunDriver {
 public:
     explicit RunDriver(const engine::Clock& clock, int menuFrames = 30, int resultsFrames = 60, int expectedRuns = 0);
@@ -42,6 +46,15 @@ public:
     void BeforeFrame();
     // How far the run got, read when it ends (the camera's measure).
     void SetDistanceMeasure(std::function<double()> measure) { distance_ = std::move(measure); }
+    // Where on the screen (pixels) the results' continue control is, or
+    // false when there is none to press; taps go into `input`. Without it
+    // the driver closes the results by firing HideResultRaceScreen itself.
+    void SetResultsCloser(engine::Input& input, std::function<bool(glm::vec2&)> locate) {
+        input_ = &input;
+        locateClose_ = std::move(locate);
+    }
+    // Frames after the tap within which the results must have closed.
+    static constexpr int kCloseTimeoutFrames = 30;
 
     int RunsEnded() const { return static_cast<int>(runs_.size()); }
     bool InRun() const { return state_ == State::Run; }
@@ -51,10 +64,12 @@ public:
     nlohmann::json HealthJson() const;
 
 private:
-    enum class State { Start, Menu, Run, Results };
+    enum class State { Start, Menu, Run, Results, Pressing, Closing };
     void ShowMenu();
     void HideMenu();
     void EndRun();
+    void CloseResults();
+    void Tap(bool down);
 
     const engine::Clock& clock_;
     State state_ = State::Start;
@@ -66,6 +81,9 @@ private:
     std::vector<RunRecord> runs_;
     std::vector<SignalsFramework::Subscription> subs_;
     std::function<double()> distance_;
+    engine::Input* input_ = nullptr;
+    std::function<bool(glm::vec2&)> locateClose_;
+    glm::vec2 tapAt_{0.0f};
 };
 
 }  // namespace App

@@ -18,6 +18,15 @@ struct Kind {
     engine::PtrSet<T> live, insert, remove;
     bool iterating = false;
 
+    // Room for every object a level registers at once (a few hundred pooled
+    // cars, effects and screen parts), so registering never allocates during play.
+    static constexpr size_t kRoom = 512;
+    Kind() {
+        live.Reserve(kRoom);
+        insert.Reserve(kRoom);
+        remove.Reserve(kRoom);
+    }
+
     void Start(T* o) {
         insert.Insert(o);
         remove.Erase(o);

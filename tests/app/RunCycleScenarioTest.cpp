@@ -163,11 +163,12 @@ TEST_F(RunCycleScenarioTest, AFallEndsTheRunAfterTheDelayFromTheFirstContactAndT
     const std::vector<std::string> start = {"HideMainMenu", "ConsumeNextInput", "SpawnPlayer", "PlayerSpawned"};
     EXPECT_EQ(NamesFrom(0, {"GenerateLevel"}), start);
 
-    // The camera's measure at the contact itself, as the report takes it
-    // (the camera moves on within the same frame).
+    // The camera's measure at the contacts themselves, as the report takes
+    // it (the camera moves on within the same frame); a bouncing fall
+    // touches the road several times, and the furthest touch counts.
     double distanceAtHit = -1;
     subs.push_back(Hub::PlayerHitGround.Subscribe([&] {
-        if (distanceAtHit < 0) distanceAtHit = game->CameraDistance();
+        distanceAtHit = std::max(distanceAtHit, game->CameraDistance());
     }));
     const size_t hitAt = JumpAndFall();
     ASSERT_LT(hitAt, fired.size());
@@ -205,6 +206,9 @@ TEST_F(RunCycleScenarioTest, AFallEndsTheRunAfterTheDelayFromTheFirstContactAndT
     EXPECT_EQ(run["forced_jumps"], Count("PlayerJumped forced"));
     EXPECT_EQ(run["attachments"], 0) << "the spawn car is not a landing";
     EXPECT_EQ(run["distance"], static_cast<int>(distanceAtHit));
+    // The first run of a new profile sets the record, and the results show it.
+    EXPECT_EQ(Profile::PlayerProfile::CurrentRecordValue(), run["distance"].get<int>());
+    EXPECT_EQ(Profile::PlayerProfile::CurrentValue(), run["distance"].get<int>());
     EXPECT_GT(run["distance"].get<int>(), 0);
     EXPECT_NEAR(run["seconds"].get<double>(), over->time - First("PlayerSpawned")->time, 1.0 / 60 + 1e-6);
 

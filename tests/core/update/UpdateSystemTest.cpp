@@ -5,6 +5,7 @@
 
 #include "core/update/UpdateSystem.h"
 #include "engine/log/Log.h"
+#include "support/AllocationCounter.h"
 #include "support/TestWorld.h"
 
 using UpdateSys::UpdateSystem;
@@ -132,3 +133,30 @@ TEST_F(UpdateSystemTest, ObjectDestroyedByAnotherDuringATickIsSkipped) {
 }
 
 }  // namespace
+
+namespace {
+struct Counter : UpdateSys::IUpdatable, UpdateSys::ILateUpdatable {
+    int calls = 0;
+    void OnSystemUpdate(float) override { ++calls; }
+    void OnSystemLateUpdate(float) override { ++calls; }
+};
+}  // namespace
+
+TEST_F(UpdateSystemTest, ALevelsWorthOfRegistrationsNeverAllocates) {
+    std::vector<Counter> objects(400);
+    world.Frames(1);
+    long allocations = 0;
+    {
+        Tests::AllocationCounter counter;
+        for (Counter& o : objects) {
+            UpdateSystem::StartUpdate(&o);
+            UpdateSystem::StartLateUpdate(&o);
+        }
+        world.Frames(1);
+        for (Counter& o : objects) UpdateSystem::StopLateUpdate(&o);
+        world.Frames(1);
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(objects.front().calls, 3);  // two updates and one late update
+}
