@@ -4,6 +4,7 @@
 
 #include "engine/content/TypeRegistry.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Image.h"
 
 namespace UI {
 
@@ -20,6 +21,12 @@ LR_REGISTER_TYPE(TypeRegistry::Component<StealProgressBar>("StealProgressBar")
                      .Field("_fillLineImage", &StealProgressBar::_fillLineImage)
                      .Field("_fillDuration", &StealProgressBar::_fillDuration));
 
-void StealProgressBar::FillImage::SetFillAmount(float amount) { _fillAmount = amount > 0 ? std::min(amount, 1.0f) : 0.0f; }
+void StealProgressBar::FillImage::SetFillAmount(float amount) {
+    _fillAmount = amount > 0 ? std::min(amount, 1.0f) : 0.0f;
+    // The image on the object draws the fill; an object without one (a bare
+    // car in a test) only keeps the amount.
+    if (engine::SceneObject* object = _image.Get())
+        if (engine::Image* image = object->GetComponent<engine::Image>()) image->fillAmount = _fillAmount;
+}
 
 }  // namespace UI

@@ -11,7 +11,9 @@ namespace UI {
 // The bar over a car that is being stolen. It has no behaviour of its own:
 // the car shows its root and bar when a steal starts, empties the two fill
 // images over FillDuration seconds and shows the done mark when the steal
-// completes. How the widget is drawn comes with the in-game UI.
+// completes. The widget is a screen-space canvas of the car's own, its
+// rectangle kept over the roof by a world anchor; each fill image's amount is
+// passed on to the Image drawn on its object.
 class StealProgressBar final : public engine::Component {
 public:
     // An image that is drawn filled to FillAmount (0 empty, 1 full).

@@ -11,8 +11,10 @@
 #include "engine/random/Random.h"
 #include "engine/scene/SceneObject.h"
 #include "cars/CarController.h"
+#include "cars/CarMotion.h"
 #include "road/TrafficDriver.h"
 #include "road/CarLink.h"
+#include "road/GenericLink.h"
 #include "road/ILinkableExtensions.h"
 #include "road/Road.h"
 #include "road/RoadLane.h"
@@ -30,7 +32,32 @@ LR_REGISTER_TYPE(engine::TypeRegistry::Component<LaneHolder>("LaneHolder")
 
 namespace {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// Time over which a car that brakes makes up a difference in speed: a move
+// vector turns toward the desired one by 5 per step against the gravity
+// part of about 96, so a speed difference falls to a third in about 0.4 s.
+// What it still covers meanwhile is at most the difference times 0.4 s;
+// 0.6 s leaves room for the frame in which it has not yet reacted.
+constexpr float kBrakeTime = 0.6f;
+
+// How fast the object of a link moves along the road: a car its forward
+// speed (its current speed counts the vertical gravity part), a car the
+// player has left or an obstacle none.
+float ForwardSpeed(const ILinkable& link) {
+    const auto* generic = dynamic_cast<const GenericLink*>(&link);
+    const CarLink* carLink = generic ? const_cast<GenericLink*>(generic)->AsCarLink() : nullptr;
+    if (!carLink) return link.IsObstacle() ? 0.0f : std::max(0.0f, link.CurrentSpeed());
+    const Cars::CarController* car = carLink->Current();
+    if (!car || car->IsStandingLeft()) return 0.0f;
+    return std::max(0.0f, car->Motion().MoveDirection().z);
 }
+
+const Cars::CarController* CarOf(const ILinkable& link) {
+    const auto* generic = dynamic_cast<const GenericLink*>(&link);
+    const CarLink* carLink = generic ? const_cast<GenericLink*>(generic)->AsCarLink() : nullptr;
+    return carLink ? carLink->Current() : nullptr;
+}
+}  // namespace
 
 void LaneHolder::Awake() {
     if (!m_CarPawn) m_CarPawn = GetSceneObject().GetComponent<Cars::CarController>();
@@ -258,6 +285,11 @@ float LaneHolder::GetNextMaxSpeed() const {
     return car ? car->MaxSpeed() : 0.0f;
 }
 
+float LaneHolder::GetNextDepth() const {
+    GenericLink* next = Ahead();
+    return next ? next->GetBounds().Size().z : 0.0f;
+}
+
 bool LaneHolder::IsNextManeuvering() const {
     GenericLink* next = m_ActiveLink->m_NextLink;
     CarLink* car = next ? next->AsCarLink() : nullptr;
@@ -284,7 +316,47 @@ bool LaneHolder::SideLaneFree(const RoadLane* side) const {
     if (!side) return false;
     float distance = kInfinity;
     const ILinkable* obstacle = side->GetObstaclesAheadOf(m_ActiveLink, distance);
-    return IsLaneFree(side, m_CarPawn) && (!obstacle || distance > 10.0f);
+    return IsLaneFree(side, m_CarPawn) && (!obstacle || distance > 10.0f) && HasRoomToPullIn(side);
+}
+
+bool LaneHolder::HasRoomToPullIn(const RoadLane* lane) const {
+    const Cars::CarController& self = *m_CarPawn;
+    const glm::vec3 pos = self.Position();
+    const float depth = self.CarBounds().Size().z;
+    const float speed = std::max(0.0f, self.Motion().MoveDirection().z);
+    // Whether one object on the lane is far enough away along the road.
+    auto clear = [&](const ILinkable& o) {
+        const Cars::CarController* other = CarOf(o);
+        if (other == &self) return true;
+        const float dz = o.Position().z - pos.z;
+        const float otherDepth = o.GetBounds().Size().z;
+        const float contact = 0.5f * (depth + otherDepth);
+        const float otherSpeed = ForwardSpeed(o);
+        if (dz >= 0) {
+            // Ahead: outside this car's own minimum distance, and far enough
+            // to brake to the other's speed before touching it.
+            const float need = std::max(self._forwardMinDistance + depth, contact + std::max(0.0f, speed - otherSpeed) * kBrakeTime);
+            return dz >= need;
+        }
+        // Behind: a car there must not find this one inside its minimum
+        // distance, and must have room to brake to this car's speed.
+        float need = contact;
+        if (other) need = std::max(other->_forwardMinDistance + otherDepth, contact + std::max(0.0f, otherSpeed - speed) * kBrakeTime);
+        return -dz >= need;
+    };
+    // The lane's chain runs on across segment borders: the lanes before and
+    // after it hold the cars near either end of it.
+    for (const RoadLane* l : {lane, static_cast<const RoadLane*>(lane->PrevLane()), static_cast<const RoadLane*>(lane->NextLane())}) {
+        if (!l) continue;
+        for (const ILinkable* o : l->ObjectsOnLane()) {
+            if (!clear(*o)) return false;
+            // A car leaving the lane keeps its place there with its old link,
+            // which is in the chain but not among the lane's objects.
+            for (const ILinkable* n : {static_cast<const ILinkable*>(o->NextLink()), static_cast<const ILinkable*>(o->PrevLink())})
+                if (n && !clear(*n)) return false;
+        }
+    }
+    return true;
 }
 
 bool LaneHolder::LeftLaneFree() const { return m_Lane && SideLaneFree(m_Lane->LeftLane()); }

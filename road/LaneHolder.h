@@ -70,6 +70,8 @@ public:
     float GetNextSpeed() const;
     float GetNextMaxSpeed() const;
     bool IsNextManeuvering() const;
+    // Length along the road of the object ahead (its bounds depth); 0 without one.
+    float GetNextDepth() const;
     float GetDeadEndDistance() const;
     bool LeftLaneFree() const;
     bool RightLaneFree() const;
@@ -102,6 +104,12 @@ private:
     // from the last lane the car held; none when there is no such lane.
     RoadLane* LaneUnder(const glm::vec3& pos) const;
     bool SideLaneFree(const RoadLane* side) const;
+    // Whether the cars on `lane` leave this car room to pull in where it
+    // stands: far enough behind the nearest one ahead, and far enough ahead
+    // of the nearest one behind for it to brake. Measured along the road
+    // only, so a car already pulling into the lane from its other side
+    // counts wherever it is across.
+    bool HasRoomToPullIn(const RoadLane* lane) const;
 
     RoadLane* m_Lane = nullptr;
     // The last lane the car held, kept through a ride (the ridden car holds

@@ -14,7 +14,19 @@ namespace Levels {
 
 namespace {
 constexpr glm::vec3 kForward{0.0f, 0.0f, 1.0f};
+// tan 30°: the steepest a lane change turns (the left and right angles).
+constexpr float kLaneChangeSlope = 0.57735027f;
+
+// A car in the middle of a lane change moves across no faster than its
+// forward speed allows at the lane-change angle. One that brakes to a stop
+// halfway holds where it is instead of sliding sideways, turned across both
+// lanes with its tail in the next one.
+void HoldLaneChange(glm::vec3& desired, const LaneHolder& holder) {
+    if (holder.OnLane()) return;
+    const float most = std::fabs(desired.z) * kLaneChangeSlope;
+    desired.x = std::clamp(desired.x, -most, most);
 }
+}  // namespace
 
 TrafficDriver* TrafficDriver::Of(const Cars::CarController& car) {
     return dynamic_cast<TrafficDriver*>(car.TrafficDriver());
@@ -81,7 +93,13 @@ void TrafficDriver::DoAILogic(float dt) {
         return;
     }
     m_NxtMaxSpd = holder->GetNextMaxSpeed();
-    const float extra = car.CarBounds().Size().z * (m_NxtMaxSpd > 0 ? 1.0f : 2.0f);
+    // Gaps run from car position to car position, so they hold the car's own
+    // depth; behind something longer than itself (a bus) a car also counts
+    // the half of the difference that reaches back toward it, or it keeps a
+    // body length less room than behind a car of its own size.
+    const float ownDepth = car.CarBounds().Size().z;
+    const float extra = ownDepth * (m_NxtMaxSpd > 0 ? 1.0f : 2.0f) +
+                        std::max(0.0f, holder->GetNextDepth() - ownDepth) * 0.5f;
     const float detect = car._forwardDetectionDistance + extra;
     const float minDist = car._forwardMinDistance + extra;
 
@@ -98,6 +116,7 @@ void TrafficDriver::DoAILogic(float dt) {
     if (!((m_CloseWarning && m_DistanceDelta < 0) || m_CloseDanger)) {
         desired.x = holder->XPosition() - carX;
         desired.z = m_CloseWarning ? m_NxtMaxSpd : carSpeed;
+        HoldLaneChange(desired, *holder);
         motion.SetDesiredDirection(desired);
         return;
     }
@@ -138,6 +157,7 @@ void TrafficDriver::DoAILogic(float dt) {
         desired.z = m_ManeuverLength * 0.5f > t ? carSpeed * 0.25f
                                                 : std::clamp(carSpeed * t + carSpeed * 0.2f, 0.0f, carSpeed);
     }
+    HoldLaneChange(desired, *holder);
     motion.SetDesiredDirection(desired);
 }
 

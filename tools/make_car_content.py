@@ -20,9 +20,11 @@ Layout of every template (see content/cars/README.md for the why):
 - "PlayerAttachmentPoint" on the roof, and inactive objects for the
   warning sign (its model), the two new-car labels (text), the skid marks
   (a flat trail behind each rear wheel) and the hook trace;
-- "StealCarProgressBar" (inactive until a steal shows it): the
-  StealProgressBar with its bar (two fill images below it) and done mark,
-  both inactive; the bar runs out over the car's steal time.
+- "StealCarProgressBar" (inactive until a steal shows it): a canvas and the
+  StealProgressBar; below it "Widget", a rectangle that a world anchor keeps
+  over the roof, with the bar (a radial fill in a ring and a line fill in a
+  track) and the done mark (a check), both inactive; the bar runs out over
+  the car's steal time.
 """
 import json
 import sys
@@ -91,22 +93,71 @@ def plain(name, oid, pos, active=False, children=None):
     return o
 
 
+def rect(anchor_min, anchor_max, pivot, pos, size):
+    return {"type": "RectTransform", "fields": {
+        "anchorMin": list(anchor_min), "anchorMax": list(anchor_max), "pivot": list(pivot),
+        "anchoredPosition": list(pos), "sizeDelta": list(size)}}
+
+
+def image(color, shape="rect", fill=None, radius=None):
+    fields = {"color": color, "shape": shape}
+    if fill:
+        fields["fillMethod"] = fill
+    if radius is not None:
+        fields["cornerRadius"] = radius
+    return {"type": "Image", "fields": fields}
+
+
+def ui(name, oid, components, active=True, children=None):
+    o = {"name": name}
+    if oid:
+        o["id"] = oid
+    if not active:
+        o["active"] = False
+    o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
 def steal_bar(top, zc, steal_time):
-    bar = plain("StealCarProgressBar", "stealCarProgressBar", (0, top + 2.4, zc), children=[
-        plain("ProgressBar", "progressBar", (0, 0, 0), children=[
-            plain("FillCarImage", "fillCarImage", (0, 0, 0), active=True),
-            plain("FillLineImage", "fillLineImage", (0, -0.3, 0), active=True),
-        ]),
-        plain("ImageDone", "imageDone", (0, 0, 0)),
-    ])
-    bar["components"] = [{"type": "StealProgressBar", "fields": {
-        "_prefab": "#stealCarProgressBar",
-        "_progressBar": "#progressBar",
-        "_imageDone": "#imageDone",
-        "_fillCarImage": {"_image": "#fillCarImage"},
-        "_fillLineImage": {"_image": "#fillLineImage"},
-        "_fillDuration": steal_time,
-    }}]
+    # The bar is a screen-space widget of the car's own: a canvas on the root
+    # of the widget (hidden until a steal shows it) and below it one
+    # rectangle that a world anchor keeps over the roof. Every car in the
+    # pool carries one, so a steal only switches objects on and off.
+    centre = (0.5, 0.5)
+    left = (0, 0.5)
+    stretch = ((0, 0), (1, 1))
+    fill_car = ui("FillCarImage", "fillCarImage", [
+        rect(centre, centre, centre, (0, 0), (96, 96)), image("#ffd23f", "circle", "radial")])
+    car_ring = ui("CarRing", None, [
+        rect(left, left, left, (0, 0), (120, 120)), image("#1b2233e0", "circle")], children=[fill_car])
+    fill_line = ui("FillLineImage", "fillLineImage", [
+        rect(*stretch, centre, (0, 0), (-16, -16)), image("#ffd23f", "roundedRect", "horizontal", 14)])
+    track = ui("Track", None, [
+        rect(left, left, left, (96, 0), (224, 52)), image("#1b2233e0", "roundedRect", radius=26)],
+        children=[fill_line])
+    progress = ui("ProgressBar", "progressBar", [rect(*stretch, centre, (0, 0), (0, 0))],
+                  active=False, children=[track, car_ring])
+    done = ui("ImageDone", "imageDone", [rect(centre, centre, centre, (0, 0), (120, 120)),
+                                         image("#1b2233e0", "circle")], active=False, children=[
+        ui("Check", None, [rect(*stretch, centre, (0, 0), (-28, -28)), image("#5ee27a", "check")])])
+    widget = ui("Widget", "stealBarWidget", [
+        rect((0, 0), (0, 0), (0.5, 0), (0, 0), (320, 120)),
+        {"type": "WorldAnchor", "fields": {"target": "#root", "worldPoint": [0, r(top + 0.9), r(zc)],
+                                          "margin": 20, "keepOnScreen": False}},
+    ], children=[progress, done])
+    bar = plain("StealCarProgressBar", "stealCarProgressBar", (0, top + 2.4, zc), children=[widget])
+    bar["components"] = [
+        {"type": "Canvas", "fields": {"matchWidthOrHeight": 0.5, "sortOrder": -1}},
+        {"type": "StealProgressBar", "fields": {
+            "_prefab": "#stealCarProgressBar",
+            "_progressBar": "#progressBar",
+            "_imageDone": "#imageDone",
+            "_fillCarImage": {"_image": "#fillCarImage"},
+            "_fillLineImage": {"_image": "#fillLineImage"},
+            "_fillDuration": steal_time,
+        }}]
     return bar
 
 

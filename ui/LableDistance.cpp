@@ -2,6 +2,7 @@
 
 #include "engine/content/TypeRegistry.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "flow/Hub.h"
@@ -21,6 +22,9 @@ void LableDistance::Awake() {
 }
 
 void LableDistance::Start() {
+    // A marker the spawn point lays down from its template has no reference
+    // to it; it measures from the scene's spawn point.
+    if (!_spawnPoint) _spawnPoint = GetSceneObject().GetScene().FindObjectOfType<Spawning::SpawnPoint>();
     const float spawnZ = _spawnPoint ? _spawnPoint->Position().z : 0.0f;
     _distanceLable = GetTransform().Position().z - spawnZ;
     for (auto& text : _listTextsLable)

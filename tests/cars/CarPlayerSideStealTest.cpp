@@ -12,6 +12,12 @@
 
 #include "engine/Engine.h"
 #include "engine/content/Template.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/WorldAnchor.h"
+#include "support/AllocationCounter.h"
 #include "flow/Hub.h"
 #include "cars/CarController.h"
 #include "cars/CarData.h"
@@ -140,6 +146,81 @@ TEST_F(CarPlayerSideStealTest, JumpingFromTheFirstCarAndHookingALockedOneStealsI
     EXPECT_TRUE(p->AttachedToCar) << "the ride goes on";
     EXPECT_FALSE(sedan->HasPlayer());
     EXPECT_FALSE(sedan->Steal().IsStealing()) << "the unlocked sedan had nothing to steal";
+}
+
+// The bar as drawn: the car's own canvas lays out a widget kept over the
+// roof as the camera sees it, the two drawn fills follow the steal and the
+// done mark replaces the bar at the end, without allocating on the way.
+TEST_F(CarPlayerSideStealTest, TheDrawnBarStaysOverTheCarFollowsTheStealAndEndsInTheDoneMark) {
+    const glm::vec2 screen(540, 960);
+    engine::SceneObject& cameraObject = w.Scene().CreateObject("Camera");
+    auto* camera = cameraObject.AddComponent<engine::Camera>();
+    const double start = Now();
+    CarController* taxi = StealTaxi(3);
+    UI::StealProgressBar* bar = taxi->_stealCarProgressBar;
+    auto* canvas = bar->Prefab()->GetComponent<engine::Canvas>();
+    engine::Transform* widgetAt = bar->Prefab()->GetTransform().Find("Widget");
+    ASSERT_TRUE(canvas && widgetAt);
+    engine::SceneObject* widget = &widgetAt->GetSceneObject();
+    auto* rect = widget->GetComponent<engine::RectTransform>();
+    auto* anchor = widget->GetComponent<engine::WorldAnchor>();
+    ASSERT_TRUE(rect && anchor && anchor->target.Get() == &taxi->GetTransform());
+    auto* carFill = bar->FillCarImage()._image->GetComponent<engine::Image>();
+    auto* lineFill = bar->FillLineImage()._image->GetComponent<engine::Image>();
+    ASSERT_TRUE(carFill && lineFill);
+
+    // Laid out as a frame draws it; whether each image is in the draw list.
+    auto Drawn = [&](const engine::Graphic* g) {
+        for (const auto& item : canvas->Items())
+            if (item.graphic == g) return true;
+        return false;
+    };
+    auto ExpectOverTheCar = [&](const char* when) {
+        cameraObject.GetTransform().SetPosition(taxi->Position() + glm::vec3(0, 5, -9));
+        canvas->Layout(screen);
+        const glm::vec3 roof = taxi->GetTransform().TransformPoint(anchor->worldPoint);
+        EXPECT_GT(roof.y, taxi->Position().y + 1) << when;
+        const glm::vec4 clip = camera->ViewProjection(screen.x / screen.y) * glm::vec4(roof, 1);
+        const glm::vec2 want = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * canvas->Size();
+        // The pivot is the widget's bottom middle.
+        const engine::UiRect& r = rect->CanvasRect();
+        EXPECT_TRUE(anchor->OnScreen()) << when;
+        EXPECT_NEAR(r.min.x + r.size.x / 2, want.x, 0.5f) << when;
+        EXPECT_NEAR(r.min.y, want.y, 0.5f) << when;
+    };
+
+    ExpectOverTheCar("at the start");
+    EXPECT_TRUE(Drawn(carFill) && Drawn(lineFill));
+    EXPECT_FLOAT_EQ(carFill->fillAmount, 1);
+
+    RunUntil(start, 1.5);
+    ExpectOverTheCar("halfway, 15 units on");
+    EXPECT_NEAR(carFill->fillAmount, 0.5f, (0.02 + kFrame) / 3 + 1e-3);
+    EXPECT_EQ(carFill->fillAmount, bar->FillCarImage().FillAmount());
+    EXPECT_EQ(lineFill->fillAmount, bar->FillLineImage().FillAmount());
+
+    // A second of the steal, laid out every frame, allocates nothing.
+    long allocations = 0;
+    {
+        Tests::AllocationCounter counter;
+        for (int i = 0; i < 60; ++i) {
+            w.Frames(1, kFrame);
+            canvas->Layout(screen);
+        }
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_LT(carFill->fillAmount, 0.2f);
+
+    RunUntil(start, 3.25);
+    ASSERT_EQ(unlocks.size(), 1u);
+    ExpectOverTheCar("done");
+    EXPECT_FALSE(Drawn(carFill) || Drawn(lineFill)) << "the bar is gone";
+    const engine::Transform* checkAt = bar->ImageDone()->GetTransform().Find("Check");
+    const auto* check = checkAt ? checkAt->GetSceneObject().GetComponent<engine::Image>() : nullptr;
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->shape, engine::Image::Shape::Check);
+    EXPECT_TRUE(Drawn(check)) << "the done mark shows";
 }
 
 TEST_F(CarPlayerSideStealTest, ReleasingBeforeTheEndLeavesTheModelLocked) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "cars/CarMotion.h"
 #include "road/CarLink.h"
 #include "support/RoadFixture.h"
 #include "road/TrafficDriver.h"
@@ -39,6 +40,11 @@ protected:
         return car;
     }
     Tests::TestObstacle* Obstruct(RoadLane* lane, float z) { return Obstacle(lane, z, 0.5f); }
+    // Sets the car's move vector at once (a forward speed), without moving it.
+    static void Moving(Cars::CarController* car, float forward) {
+        car->Motion().SetDesiredDirection({0, 0, forward});
+        car->Motion().Move(0, 1e6f);
+    }
 };
 
 TEST_F(LaneHolderTest, AForcedGrabPlacesTheCarInsideTheLaneAtHeight0_8AndOnLane) {
@@ -92,6 +98,44 @@ TEST_F(LaneHolderTest, AnObstacleTenAheadInTheTargetLaneBlocksTheChangeButNotAt1
     Tests::TestObstacle* ob = Obstruct(right, 30);
     EXPECT_FALSE(Levels::TrafficDriver::HolderOf(*car)->RightLaneFree());
     ob->GetTransform().SetPosition({4, 0.5f, 30.01f});
+    EXPECT_TRUE(Levels::TrafficDriver::HolderOf(*car)->RightLaneFree());
+}
+
+// A lane is free to pull into only with room along the road to the cars on
+// it, whatever their X, and for the speeds involved: room for this car to
+// brake to a slower car ahead, and for a faster car behind to brake to it.
+// Every case has the other car outside the flat check box.
+TEST_F(LaneHolderTest, PullingInNeedsRoomForTheSpeedsOfTheCarsAheadAndBehindInTheLane) {
+    struct Case {
+        const char* what;
+        float otherZ, otherSpeed, ownSpeed;
+        bool free;
+    };
+    const Case cases[] = {
+        {"a standing car 15 ahead while this one drives 25", 55, 0, 25, false},
+        {"a car 15 ahead at the same speed", 55, 25, 25, true},
+        {"a car 15 behind closing in at 25 on a standing car", 25, 25, 0, false},
+        {"a car 15 behind at 5", 25, 5, 0, true},
+        {"a car 15 ahead at 10 while this one drives 25", 55, 10, 25, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Cars::CarController* car = Car(mid, 40);
+        Cars::CarController* other = Car(left, c.otherZ);
+        Moving(car, c.ownSpeed);
+        Moving(other, c.otherSpeed);
+        EXPECT_EQ(Levels::TrafficDriver::HolderOf(*car)->LeftLaneFree(), c.free);
+        Levels::TrafficDriver::HolderOf(*car)->DoReset();
+        Levels::TrafficDriver::HolderOf(*other)->DoReset();
+    }
+}
+
+TEST_F(LaneHolderTest, ACarPullingIntoTheLaneFromItsOtherSideBlocksIt) {
+    Cars::CarController* other = Car(right, 21);
+    Levels::TrafficDriver::HolderOf(*other)->GrabLeftLane();  // into mid, still at x 4
+    Cars::CarController* car = Car(left, 20);
+    EXPECT_FALSE(Levels::TrafficDriver::HolderOf(*car)->RightLaneFree());
+    Levels::TrafficDriver::HolderOf(*other)->DoReset();
     EXPECT_TRUE(Levels::TrafficDriver::HolderOf(*car)->RightLaneFree());
 }
 

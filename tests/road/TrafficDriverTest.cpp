@@ -144,6 +144,35 @@ TEST_F(CarDrivingTest, AnObstacleAheadDoublesTheBoundsDepthInBothGapsAndAStuckCa
     EXPECT_FLOAT_EQ(car->Motion().DesiredDirection().z, 0) << "close, not closing in: the obstacle's cruise speed 0";
 }
 
+// A car that has to stop in the middle of a lane change holds where it is:
+// it no longer slides across turned sideways with its tail in the lane it
+// leaves, and it moves across again, at most at the lane-change angle, once
+// the way ahead clears.
+TEST_F(CarDrivingTest, ACarThatStopsInTheMiddleOfALaneChangeHoldsAndGoesOnOnceTheWayClears) {
+    const auto& lanes = road.BuildLanes(3);
+    CarController* car = road.Car(kSedan, lanes[1], 20, 18);
+    Levels::LaneHolder* holder = Levels::TrafficDriver::HolderOf(*car);
+    const float startX = car->Position().x;
+    Tests::TestObstacle* ob = road.Obstacle(lanes[1], 20 + car->_forwardMinDistance + Depth(car));
+    ob->GetTransform().SetPosition({startX, 0.5f, ob->Position().z});
+    holder->GrabLeftLane();
+    ASSERT_FALSE(holder->OnLane());
+
+    Tests::SetCarObserver({0, 0, 20});
+    road.Steps(100);  // 2 s behind the obstacle, which the old place still sees
+    EXPECT_FLOAT_EQ(car->Motion().DesiredDirection().z, 0);
+    EXPECT_FLOAT_EQ(car->Motion().DesiredDirection().x, 0) << "stopped: no sliding across";
+    EXPECT_NEAR(car->Position().x, startX, 0.5f);
+    const float slope = std::tan(glm::radians(30.0f)) + 1e-3f;
+    const glm::vec3 fwd = car->GetTransform().Forward();
+    EXPECT_LE(std::fabs(fwd.x), slope * std::fabs(fwd.z)) << "turned no further than a lane change";
+
+    ob->GetTransform().SetPosition({startX, 0.5f, 500});
+    road.Steps(150);
+    EXPECT_TRUE(holder->OnLane()) << "arrived in the left lane";
+    EXPECT_NEAR(car->Position().x, holder->XPosition(), 0.1f);
+}
+
 TEST_F(CarDrivingTest, ACarAheadOfTheSameGapCountsItsDepthOnce) {
     const auto& lanes = road.BuildLanes(1);
     CarController* car = road.Car(kSedan, lanes[0], 20, 18);
@@ -154,6 +183,34 @@ TEST_F(CarDrivingTest, ACarAheadOfTheSameGapCountsItsDepthOnce) {
     EXPECT_TRUE(Levels::TrafficDriver::Of(*car)->CloseWarning());
     EXPECT_FALSE(Levels::TrafficDriver::Of(*car)->CloseDanger());
     EXPECT_FLOAT_EQ(car->Motion().DesiredDirection().z, 10) << "close, not closing in: match the cruise speed ahead";
+}
+
+// Behind a bus a car keeps, from the bus's back, the room it keeps behind a
+// car of its own size: the gaps count half of the bus's extra length.
+TEST_F(CarDrivingTest, BehindALongerCarTheGapsCountHalfOfItsExtraLength) {
+    const auto& lanes = road.BuildLanes(1);
+    CarController* car = road.Car(kSedan, lanes[0], 20, 18);
+    CarController* bus = road.Car(kBus, lanes[0], 100, 10);
+    const float depth = Depth(car), reach = 0.5f * (Depth(bus) - depth);
+    ASSERT_GT(reach, 3.0f);
+    struct Case {
+        float gap;  // from the sedan's position to the bus's
+        bool warning, danger;
+    };
+    const Case cases[] = {
+        {car->_forwardMinDistance + depth + 0.5f * reach, true, true},
+        {car->_forwardMinDistance + depth + reach + 0.1f, true, false},
+        {car->_forwardDetectionDistance + depth + 0.5f * reach, true, false},
+        {car->_forwardDetectionDistance + depth + reach + 0.1f, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gap);
+        bus->GetTransform().SetPosition({car->Position().x, 0.8f, 20 + c.gap});
+        car->OnSystemLateUpdate(0);
+        Levels::TrafficDriver::Of(*car)->DoAILogic(0.02f);
+        EXPECT_EQ(Levels::TrafficDriver::Of(*car)->CloseWarning(), c.warning);
+        EXPECT_EQ(Levels::TrafficDriver::Of(*car)->CloseDanger(), c.danger);
+    }
 }
 
 TEST_F(CarDrivingTest, ADrivingCarStopsBeforeAnObstacleItCannotPass) {

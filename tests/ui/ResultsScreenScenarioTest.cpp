@@ -19,6 +19,7 @@
 #include "progression/PlayerProfile.h"
 #include "support/TestWorld.h"
 #include "ui/InGame.h"
+#include "ui/LableDistance.h"
 #include "ui/NewRecordScreen.h"
 #include "ui/RecordDistance.h"
 #include "core/tweening/ABCanvasFader.h"
@@ -95,6 +96,41 @@ TEST_F(ResultsScreenScenario, ARunEndsTheResultsShowItOverAPauseAndTheContinueTa
     for (int i = 0; i < 40; ++i) game->RunFrame();
     EXPECT_FALSE(Badge().IsPlaying("Result_ScreenPart_Two_Animation"));
     EXPECT_EQ(screen._textBestValue->text, screen._textNewBestValue->text);
+}
+
+// The markers on the road of the real scene: a distance marker the spawn
+// point lays down shows its distance from the spawn point, and the next run
+// finds the record marker at the record the last one set.
+TEST_F(ResultsScreenScenario, TheRoadShowsTheDistanceMarkersAndTheRecordMarkerAtTheRecord) {
+    engine::Scene& scene = game->GetEngine().GetScene();
+    UI::NewRecordScreen& screen = Screen();
+    const auto* spawn = scene.FindObjectOfType<Spawning::SpawnPoint>();
+    auto* record = scene.FindObjectOfType<UI::RecordDistance>();
+    ASSERT_TRUE(spawn && record && record->_testRecord);
+    int spawns = 0;
+    subs.push_back(Hub::PlayerSpawned.Subscribe([&](PlayerControl::Player*) { ++spawns; }));
+
+    const UI::LableDistance* label = nullptr;
+    ASSERT_TRUE(Until([&] { return screen.IsShown() || (label = scene.FindObjectOfType<UI::LableDistance>()); }, 60 * 120));
+    ASSERT_TRUE(label) << "the first run of this seed goes past the first marker";
+    game->RunFrame();  // a marker fills its texts at its start
+    const float distance = label->GetTransform().Position().z - spawn->Position().z;
+    EXPECT_NEAR(distance, 1000, 1e-3f);
+    ASSERT_EQ(label->_listTextsLable.size(), 2u);
+    for (const auto& text : label->_listTextsLable) {
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->text, "1000");
+    }
+
+    ASSERT_TRUE(Until([&] { return screen.IsShown(); }, 60 * 120));
+    const int run = PlayerProfile::CurrentRecordValue();
+    ASSERT_GT(run, UI::RecordDistance::kShownAbove);
+    const int before = spawns;
+    ASSERT_TRUE(Until([&] { return spawns > before; }, 60 * 10)) << "the next run starts";
+    EXPECT_EQ(record->_testRecord->text, std::to_string(run));
+    const glm::vec3 at = record->GetTransform().Position();
+    EXPECT_NEAR(at.z, spawn->Position().z + run, 1e-3f);
+    EXPECT_NEAR(at.y, UI::RecordDistance::kHeight, 1e-4f);
 }
 
 TEST_F(ResultsScreenScenario, ARunThatDoesNotBeatTheRecordLeavesIt) {
