@@ -2,16 +2,12 @@
 // the unlock through the car selection, a release before the end, the
 // tutorial's end at the first steal and the warning countdown after it.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/content/Template.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -52,11 +48,7 @@ protected:
     void SetUp() override {
         // The car selection unlocks the initial sedan at its start and every
         // model named by CarUnlocked.
-        engine::Template selection(nlohmann::json::parse(R"({"name": "CarSelection", "components": [
-            {"type": "CarSelectionSystem", "fields": {"_initialCar": "@cars/sedan", "_allCarsList": "@cars/CarDataList"}}]})"),
-                                   "selection.json", w.engine().Assets());
-        selection.Instantiate(w.Scene());
-        w.Frames(1);
+        w.AddCarSelection();
         ASSERT_TRUE(Profile::PlayerProfile::IsCarUnlocked("sedan"));
         ASSERT_FALSE(Profile::PlayerProfile::IsCarUnlocked("taxi"));
         Hub::CarUnlocked.Subscribe([this](const std::string&) { unlocks.push_back(Now()); }).AddTo(listener);

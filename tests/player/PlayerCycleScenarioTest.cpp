@@ -5,16 +5,12 @@
 // logged with the frame it fired in, so the order within a frame and the
 // frames between the steps are both checked.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/content/Template.h"
 #include "engine/input/ScriptedInput.h"
 #include "flow/Hub.h"
 #include "cars/CarController.h"
@@ -80,11 +76,7 @@ protected:
 
     void SetUp() override {
         // The car selection unlocks the initial sedan and every model named by CarUnlocked.
-        engine::Template selection(nlohmann::json::parse(R"({"name": "CarSelection", "components": [
-            {"type": "CarSelectionSystem", "fields": {"_initialCar": "@cars/sedan", "_allCarsList": "@cars/CarDataList"}}]})"),
-                                   "selection.json", w.engine().Assets());
-        selection.Instantiate(w.Scene());
-        w.Frames(1);
+        w.AddCarSelection();
         ASSERT_TRUE(Profile::PlayerProfile::IsCarUnlocked("sedan"));
         ASSERT_FALSE(Profile::PlayerProfile::IsCarUnlocked("taxi"));
 

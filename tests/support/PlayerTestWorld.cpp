@@ -128,6 +128,14 @@ void Pointer(engine::Engine& engine, engine::InputEvent::Type type) {
 void PlayerTestWorld::Press() { Pointer(engine(), engine::InputEvent::Type::PointerDown); }
 void PlayerTestWorld::Release() { Pointer(engine(), engine::InputEvent::Type::PointerUp); }
 
+void PlayerTestWorld::AddCarSelection() {
+    engine::Template selection(nlohmann::json::parse(R"({"name": "CarSelection", "components": [
+        {"type": "CarSelectionSystem", "fields": {"_initialCar": "@cars/sedan", "_allCarsList": "@cars/CarDataList"}}]})"),
+                               "selection.json", engine().Assets());
+    selection.Instantiate(Scene());
+    Frames(1);
+}
+
 void PlayerTestWorld::Frames(int n, double seconds) { _road->world.Frames(n, seconds); }
 void PlayerTestWorld::Steps(int n) { _road->Steps(n); }
 

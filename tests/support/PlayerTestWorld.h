@@ -62,6 +62,9 @@ struct PlayerTestWorld {
     Cars::CarController* Car(int lane, float z, float speed, const char* tpl = kSedan);
     // The character from its pool, put on the car as the spawn point does.
     PlayerControl::Player* Spawn(Cars::CarController* car);
+    // The game's car selection (initial car: the sedan) and one frame, so that
+    // it has unlocked the sedan and unlocks every model named by CarUnlocked.
+    void AddCarSelection();
 
     // Pointer events take effect at the next frame, through the input system.
     void Press();
