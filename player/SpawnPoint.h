@@ -54,15 +54,15 @@ public:
 
     float PlayerZ() const { return m_PlayerPos.z; }
     int MarkersPlaced() const { return m_MarkersPlaced; }
+    // The lane of the laid road whose boxes hold the position; none when the
+    // position is off the road.
+    Levels::RoadLane* LaneAt(const glm::vec3& pos);
 
 protected:
     void Awake() override;
     void OnDisable() override;
 
 private:
-    // The lane of the laid road whose boxes hold the position; none when the
-    // position is off the road.
-    Levels::RoadLane* LaneAt(const glm::vec3& pos);
 
     glm::vec3 m_PlayerPos{0.0f};
     int m_MarkersPlaced = 0;
