@@ -7,8 +7,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "flow/Hub.h"
-#include "player/SpawnPoint.h"
-#include "road/LaneHolder.h"
 #include "road/TrafficDriver.h"
 
 namespace PlayerControl {
@@ -21,8 +19,7 @@ LR_REGISTER_TYPE(engine::TypeRegistry::Component<SpawnTutorial>("SpawnTutorial")
                      .Field("_spawnPosFirstCar", &SpawnTutorial::_spawnPosFirstCar)
                      .Field("_spawnPosSecondCar", &SpawnTutorial::_spawnPosSecondCar)
                      .Field("_spawnPosThirdCar", &SpawnTutorial::_spawnPosThirdCar)
-                     .Field("_spawnPosFourthCar", &SpawnTutorial::_spawnPosFourthCar)
-                     .Field("_spawnPoint", &SpawnTutorial::_spawnPoint));
+                     .Field("_spawnPosFourthCar", &SpawnTutorial::_spawnPosFourthCar));
 
 void SpawnTutorial::Awake() {
     GM::Hub::GenerateLevel.Subscribe([this] { SpawnCars(); }).AddTo(*this);
@@ -37,19 +34,15 @@ void SpawnTutorial::SpawnCars() {
         if (Cars::CarController* car = ref->Get(); car && car->IsCommissioned()) car->Decommission(true);
         *ref = nullptr;
     }
-    if (!_spawnPoint) _spawnPoint = GetSceneObject().GetScene().FindObjectOfType<Spawning::SpawnPoint>();
     const glm::quat identity(1.0f, 0.0f, 0.0f, 0.0f);
     for (int i = 0; i < 4; ++i) {
         if (!templates[i]) continue;
         auto* car = Pooling::PoolingExt::Pool<Cars::CarController>(templates[i], positions[i], identity);
         if (!car) continue;
-        if (Levels::TrafficDriver* driver = Levels::TrafficDriver::Of(*car)) {
-            driver->Init(nullptr);
-            Levels::LaneHolder* holder = driver->Holder();
-            if (holder && _spawnPoint) holder->StandOnLane(_spawnPoint->LaneAt(car->Position()));
-        } else {
-            car->Init();
-        }
+        // On no lane: they drive straight on at their cruise speed, and take
+        // the lane under them at the next segment border.
+        if (Levels::TrafficDriver* driver = Levels::TrafficDriver::Of(*car)) driver->Init(nullptr);
+        else car->Init();
         *cars[i] = car;
     }
 }

@@ -12,17 +12,12 @@ class Template;
 namespace Cars {
 class CarController;
 }
-namespace Spawning {
-class SpawnPoint;
-}
 
 namespace PlayerControl {
 
 // Puts the tutorial's four scripted cars on the road for every run, at fixed
 // places, unrotated: the cars the first run's jump and steal are taught on.
 // Each new level returns the previous four and takes new ones from the pools.
-// They stand in the lane under them, as the start car does, and drive on
-// from there as traffic.
 class SpawnTutorial final : public engine::Component {
 public:
     engine::Template* _firstCar = nullptr;
@@ -34,8 +29,6 @@ public:
     glm::vec3 _spawnPosSecondCar{0.0f};
     glm::vec3 _spawnPosThirdCar{0.0f};
     glm::vec3 _spawnPosFourthCar{0.0f};
-    // The spawn point whose road lanes the cars are put in; the scene's when not set.
-    engine::Ref<Spawning::SpawnPoint> _spawnPoint;
 
     engine::Ref<Cars::CarController> _firstCarController, _secondCarController, _thirdCarController,
         _fourthCarController;
