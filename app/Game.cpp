@@ -27,6 +27,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/NewRecordScreen.h"
+#include "ui/TaskScreen.h"
 
 namespace App {
 namespace {
@@ -89,6 +90,7 @@ void Game::CountLogFromProcessStart() {
 
 Game::~Game() {
     bot_.reset();
+    tasks_.reset();
     runDriver_.reset();
     render_.reset();
     engine_.reset();
@@ -106,6 +108,8 @@ void Game::Load() {
     runDriver_->SetDistanceMeasure([this] { return CameraDistance(); });
     canvases_.reserve(8);  // closing the results between runs allocates nothing
     runDriver_->SetResultsCloser(engine_->GetInput(), [this](glm::vec2& at) { return LocateResultsClose(at); });
+    const auto* taskScreen = engine_->GetScene().FindObjectOfType<UI::TaskScreen>();
+    tasks_ = std::make_unique<TaskTally>(taskScreen ? &taskScreen->Manager() : nullptr);
     if (options_.bot) bot_ = std::make_unique<Bot>(*engine_, options_.seed);
 }
 
@@ -179,6 +183,7 @@ nlohmann::json Game::Report() const {
     r["signals"] = signals;
     r["profile"] = ProfileJson(Profile::PlayerProfile::Data());
     r["runs"] = runDriver_ ? runDriver_->RunsJson() : nlohmann::json::array();
+    r["tasks"] = tasks_ ? tasks_->ToJson() : nlohmann::json::object();
     r["run_health"] = runDriver_ ? runDriver_->HealthJson() : nlohmann::json::array();
     r["pools"] = Pooling::PoolingExt::StatsJson();  // template, pooler, total, in_use, peak_in_use
     const engine::RenderStats& rs = render_->Stats();

@@ -11,6 +11,7 @@
 #include "app/Bot.h"
 #include "app/Options.h"
 #include "app/RunDriver.h"
+#include "app/TaskTally.h"
 #include "engine/Engine.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderPipeline.h"
@@ -54,6 +55,7 @@ public:
     long long Frames() const { return frames_; }
     int RunsEnded() const { return runDriver_ ? runDriver_->RunsEnded() : 0; }
     RunDriver* Runs() { return runDriver_.get(); }
+    const TaskTally* Tasks() const { return tasks_.get(); }
     // Whether the options' frame or run limit has been reached.
     bool Finished() const;
 
@@ -86,6 +88,7 @@ private:
     std::unique_ptr<RunDriver> runDriver_;
     std::vector<engine::Canvas*> canvases_;  // the scene's canvases, laid out to find the continue control
     std::unique_ptr<Bot> bot_;
+    std::unique_ptr<TaskTally> tasks_;
     long long frames_ = 0;
     std::map<std::string, uint64_t> signalBaseline_;
     int warningsBaseline_ = 0;

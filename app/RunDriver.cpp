@@ -1,5 +1,4 @@
 #include "app/RunDriver.h"
-#include "progression/PlayerProfile.h"
 
 #include <cmath>
 
@@ -62,8 +61,19 @@ RunDriver::RunDriver(const engine::Clock& clock, int menuFrames, int resultsFram
     subs_.push_back(Hub::GameOver.Subscribe([this] {
         if (state_ == State::Run) EndRun();
     }));
+    // Closing the results settles the task: straight back to the menu
+    // (ShowMainMenu), or after the reward's count-up and animation, which
+    // end by asking for the menu too.
     subs_.push_back(Hub::HideResultRaceScreen.Subscribe([this] {
-        if (state_ == State::Results || state_ == State::Pressing || state_ == State::Closing) ShowMenu();
+        if (state_ == State::Pressing || state_ == State::Closing || state_ == State::Results) {
+            state_ = State::Settling;
+            wait_ = kSettleTimeoutFrames;
+        }
+    }));
+    subs_.push_back(Hub::ShowMainMenu.Subscribe([this] {
+        if (state_ == State::Settling || state_ == State::Results || state_ == State::Pressing ||
+            state_ == State::Closing)
+            ShowMenu();
     }));
 }
 
@@ -92,10 +102,6 @@ void RunDriver::ShowMenu() {
 }
 
 void RunDriver::HideMenu() {
-    // The guided first runs are not in the game yet: nothing would resume a
-    // character the target search freezes in the air for the hook hint, so
-    // a new profile starts as one that has finished them.
-    if (!Profile::PlayerProfile::IsTutorialDone()) Profile::PlayerProfile::SetIsTutorialDone(true);
     Hub::HideMainMenu.Fire();
     Hub::ConsumeNextInput.Fire();
     Hub::ShowInGameScreen.Fire();
@@ -151,6 +157,12 @@ void RunDriver::BeforeFrame() {
             Tap(false);
             state_ = State::Closing;
             wait_ = kCloseTimeoutFrames;
+            break;
+        case State::Settling:
+            if (--wait_ <= 0) {
+                engine::Log::Warning("RunDriver:: nothing asked for the menu after the results were closed");
+                ShowMenu();
+            }
             break;
         case State::Closing:
             // The tap did not close the results: say so, and go on anyway.

@@ -35,8 +35,8 @@ struct RunRecord {
 // Starts and ends runs until the menus exist: shows the "menu" (pauses),
 // then hides it the way the menu does, which spawns the player; after
 // GameOver it closes the results after a short pause, by tapping their
-// continue control as a person would, and starts again once the results
-// report they were closed (HideResultRaceScreen).
+// continue control as a person would, and starts again once the task screen
+// has settled the run and asks for the menu (ShowMainMenu).
 class RunDriver {
 public:
     explicit RunDriver(const engine::Clock& clock, int menuFrames = 30, int resultsFrames = 60, int expectedRuns = 0);
@@ -55,6 +55,9 @@ public:
     }
     // Frames after the tap within which the results must have closed.
     static constexpr int kCloseTimeoutFrames = 30;
+    // Frames after the results closed within which the menu must be asked
+    // for (a paid task's animation takes a few seconds).
+    static constexpr int kSettleTimeoutFrames = 600;
 
     int RunsEnded() const { return static_cast<int>(runs_.size()); }
     bool InRun() const { return state_ == State::Run; }
@@ -64,7 +67,7 @@ public:
     nlohmann::json HealthJson() const;
 
 private:
-    enum class State { Start, Menu, Run, Results, Pressing, Closing };
+    enum class State { Start, Menu, Run, Results, Pressing, Closing, Settling };
     void ShowMenu();
     void HideMenu();
     void EndRun();

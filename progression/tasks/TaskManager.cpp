@@ -87,6 +87,7 @@ Data::TasksData* TaskManager::CurrentTask() const {
 bool TaskManager::Offerable(int index) const { return _bufer[static_cast<size_t>(index)]->CanBeOffered(); }
 
 void TaskManager::SelectTaskNumber() {
+    const bool newPick = _chalengeIsDone || PlayerProfile::ChallangeSessionCounter() > 1 || _picks == 0;
     if (_chalengeIsDone || PlayerProfile::ChallangeSessionCounter() > 1) {
         PlayerProfile::SetChallangeSessionCounter(0);
         _challengeNumber = engine::Random::Range(0, static_cast<int>(_bufer.size()));
@@ -111,7 +112,10 @@ void TaskManager::SelectTaskNumber() {
             _challengeNumber = engine::Random::Range(0, static_cast<int>(_bufer.size()));
         }
     }
-    if (Data::TasksData* task = CurrentTask()) task->SetInitialValue(*this);
+    if (Data::TasksData* task = CurrentTask()) {
+        task->SetInitialValue(*this);
+        if (newPick) ++_picks;
+    }
     if (PlayerProfile::ProgressTaskDestroyCar() >= PlayerProfile::TaskDestroyCar())
         PlayerProfile::SetProgressTaskDestroyCar(0);
     if (PlayerProfile::ProgressTaskDestroyObstacle() >= PlayerProfile::TaskDestroyObstacle())

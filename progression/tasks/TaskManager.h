@@ -69,7 +69,7 @@ public:
     void Hide() { view_.SetLabelActive(false); }
 
     // ---- for the tasks ----
-    Data::ITaskLabel* TaskLabelObj() { return view_.Label(); }
+    Data::ITaskLabel* TaskLabelObj() const { return view_.Label(); }
     float DrivenDistance() { return view_.DrivenDistance(); }
     void PlayAnimation(std::string_view name) { view_.PlayAnimation(name); }
     bool ChallengeIsDone() const { return _chalengeIsDone; }
@@ -91,6 +91,10 @@ public:
     const std::vector<Data::TasksData*>& Buffer() const { return _bufer; }
     const std::vector<Data::TasksData*>& Tasks() const { return _tasksData; }
     int CountUpsRunning() const;
+    // How many times a task has been picked: at creation, and whenever the
+    // last one was completed or had its two runs (a task set up again for
+    // its second run is the same pick).
+    int Picks() const { return _picks; }
 
     // Decimal text written into a string's own room.
     static void WriteDecimal(std::string& out, int value) {
@@ -126,6 +130,7 @@ private:
     bool _hasIdLockedCar = false;
     std::vector<Data::TasksData*> _bufer;
     float _stepDuration = 0;
+    int _picks = 0;
     std::array<CountUp, kMaxCountUps> _countUps{};
     std::vector<SignalsFramework::Subscription> _subs;
 };

@@ -75,7 +75,7 @@ protected:
         }));
         game->Load();
         // A player past the tutorial: its first jump does not stop in the air for a hint.
-        Profile::PlayerProfile::SetIsTutorialDone(true);
+        Tests::PastTheTutorial();
     }
     void TearDown() override {
         for (auto& s : subs) s.Dispose();

@@ -21,6 +21,7 @@
 #include "player/Player.h"
 #include "progression/PlayerProfile.h"
 #include "road/obstacle/GenericObstacle.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ Outcome HoldUntilThrownOff(uint64_t seed) {
         subs.push_back(Hub::PlayerJumped.Subscribe([&](PlayerControl::JumpOutData d) { out.jumps.push_back(d); }));
         subs.push_back(Hub::SpawnExplosion.Subscribe([&](glm::vec3 at) { out.explosions.push_back(at); }));
         game.Load();
-        Profile::PlayerProfile::SetIsTutorialDone(true);
+        Tests::PastTheTutorial();
 
         while (!player && game.Frames() < 120) game.RunFrame();
         if (!player) {

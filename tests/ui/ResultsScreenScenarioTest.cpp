@@ -47,6 +47,7 @@ protected:
         Tests::ResetGlobals();
         game = std::make_unique<App::Game>(options);
         game->Load();
+        Tests::PastTheTutorial();  // no hint stops the run
         subs.push_back(Hub::HideResultRaceScreen.Subscribe([this] { ++hides; }));
     }
     void TearDown() override {

@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/signals/Signal.h"
+
+namespace Profile {
+class TaskManager;
+}
+
+namespace App {
+
+// What the tasks did over the program's runs, for the report: the tasks
+// offered (each pick that reached a run), the runs played with a task, the
+// tasks completed (settled as done when the results closed) and the
+// currency they paid.
+class TaskTally {
+public:
+    explicit TaskTally(const Profile::TaskManager* manager);
+    ~TaskTally();
+    TaskTally(const TaskTally&) = delete;
+    TaskTally& operator=(const TaskTally&) = delete;
+
+    int Offered() const { return offered_; }
+    int Completed() const { return completed_; }
+    int RewardsPaid() const { return rewardsPaid_; }
+    nlohmann::json ToJson() const;
+
+private:
+    struct Offer {
+        int number = 0;
+        std::string task;  // the sentence as the label shows it
+        int runs = 0;
+        bool completed = false;
+        int reward = 0;
+    };
+    const Profile::TaskManager* manager_;
+    int lastPick_ = -1;
+    int offered_ = 0, runs_ = 0, completed_ = 0, rewardsPaid_ = 0;
+    std::vector<Offer> offers_;
+    std::vector<SignalsFramework::Subscription> subs_;
+};
+
+}  // namespace App
