@@ -7,6 +7,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "flow/Hub.h"
+#include "player/Tutorial.h"
+#include "progression/PlayerProfile.h"
 #include "road/TrafficDriver.h"
 
 namespace PlayerControl {
@@ -34,6 +36,9 @@ void SpawnTutorial::SpawnCars() {
         if (Cars::CarController* car = ref->Get(); car && car->IsCommissioned()) car->Decommission(true);
         *ref = nullptr;
     }
+    // Once the tutorial is behind the player the runs start further up the
+    // road, where the taxi would stand parked on the start car's line.
+    if (Profile::PlayerProfile::TutorCounter() >= Tutorial::kCompletionsToSkip) return;
     const glm::quat identity(1.0f, 0.0f, 0.0f, 0.0f);
     for (int i = 0; i < 4; ++i) {
         if (!templates[i]) continue;

@@ -15,9 +15,10 @@ class CarController;
 
 namespace PlayerControl {
 
-// Puts the tutorial's four scripted cars on the road for every run, at fixed
-// places, unrotated: the cars the first run's jump and steal are taught on.
-// Each new level returns the previous four and takes new ones from the pools.
+// Puts the tutorial's four scripted cars on the road for every run of the
+// tutorial, at fixed places, unrotated: the cars the first run's jump and
+// steal are taught on. Each new level returns the previous four and, while
+// the tutorial is still played, takes new ones from the pools.
 class SpawnTutorial final : public engine::Component {
 public:
     engine::Template* _firstCar = nullptr;

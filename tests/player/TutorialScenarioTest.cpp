@@ -2,28 +2,21 @@
 // scripted pointer input only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/Game.h"
-#include "cars/CarController.h"
-#include "cars/CarData.h"
 #include "core/update/UpdateSystem.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "flow/Hub.h"
 #include "player/Player.h"
 #include "player/SpawnPoint.h"
 #include "player/Tutorial.h"
-#include "player/SpawnTutorial.h"
 #include "progression/PlayerProfile.h"
-#include "road/RoadLane.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/Engine.h"
-#include "road/TrafficDriver.h"
-#include "road/LaneHolder.h"
 #include "support/GameOptions.h"
 #include "support/TestWorld.h"
 
@@ -41,33 +34,19 @@ protected:
     PlayerControl::Player* player = nullptr;
     glm::vec2 finger{270, 700};
     bool down = false;
+    int pressedFrames = 0;
+    int shortSwipeFrames = 0;
 
     void SetUp() override {
         options = Tests::HeadlessOptions(std::string("tutorial-") +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(options.dataDir);
-        if (getenv("SEED")) options.seed = atoi(getenv("SEED"));
+        options.seed = 3;
         Tests::ResetGlobals();
         game = std::make_unique<App::Game>(options);
-        subs.push_back(Hub::ThirdStep.Subscribe([this] {
-            auto* st = game->GetEngine().GetScene().FindObjectOfType<PlayerControl::SpawnTutorial>();
-            printf("GAP %.1f x %.1f taxi x %.1f\n", st->_firstCarController->Position().z - player->GetTransform().Position().z, player->GetTransform().Position().x, st->_firstCarController->Position().x);
-        }));
         for (auto* s : {&Hub::ThirdStep, &Hub::LastStep, &Hub::FiveStepOn, &Hub::PlayerHitGround, &Hub::GameOver,
-                        &Hub::PrepareTutorial, &Hub::ResetLabelDistance, &Hub::PlaySoundIndestObst, &Hub::AddDestroyValueCount})
+                        &Hub::PrepareTutorial, &Hub::ResetLabelDistance})
             subs.push_back(s->Subscribe([this, s] { fired.push_back(s->Name()); }));
-        subs.push_back(Hub::PlayerJumped.Subscribe([this](PlayerControl::JumpOutData d) {
-            fired.push_back(d.ForcedPushAway ? "PlayerJumpedForced" : "PlayerJumped");
-            printf("jumped at %.1f %.1f forced %d\n", d.JumpedFrom.x, d.JumpedFrom.z, d.ForcedPushAway);
-        }));
-        subs.push_back(Hub::SpawnExplosion.Subscribe([this](glm::vec3 p) {
-            printf("explosion %.1f %.1f frame %lld\n", p.x, p.z, game->Frames());
-            std::vector<Cars::CarController*> cs;
-            game->GetEngine().GetScene().FindObjectsOfType(cs);
-            for (auto* c : cs)
-                if (c->IsCommissioned() && glm::distance(c->Position(), p) < 12)
-                    printf("  near %s %.1f %.1f\n", c->CarData()->Id().c_str(), c->Position().x, c->Position().z);
-        }));
         subs.push_back(Hub::PlayerSpawned.Subscribe([this](PlayerControl::Player* p) { player = p; }));
         game->Load();
     }
@@ -77,6 +56,7 @@ protected:
         std::filesystem::remove_all(options.dataDir);
         Tests::ResetGlobals();
     }
+    size_t Count(const std::string& name) const { return static_cast<size_t>(std::count(fired.begin(), fired.end(), name)); }
     PlayerControl::Tutorial& Tutorial() {
         return *game->GetEngine().GetScene().FindObjectOfType<PlayerControl::Tutorial>();
     }
@@ -98,6 +78,30 @@ protected:
         finger.x = x;
         Pointer(engine::InputEvent::Type::PointerMove);
     }
+    // One frame of a finger that does what the hint on screen asks: hold, a
+    // swipe (150 pixels first, which is not enough), let go, hold again.
+    // `stealHint` is what it does at the last hint: keep holding or let go.
+    void FollowHints(bool letGoOfTheSteal) {
+        const int hint = Tutorial().ShownHint();
+        switch (hint) {
+            case 0: if (!down) Press(); break;
+            case 1:
+                if (finger.x < 420) MoveTo(420);
+                else if (++shortSwipeFrames > 3) MoveTo(440);
+                break;
+            case 2: if (down) Release(); break;
+            case 3: if (!down) Press(); break;
+            case 4: if (letGoOfTheSteal && down) Release(); break;
+            default:
+                if (finger.x != 270 && down) MoveTo(270);  // back to the middle after the swipe
+                break;
+        }
+        // A crash throws the character off and the game forgets the touch:
+        // the finger lifts, to touch anew when a hint asks.
+        if (player && !player->AttachedToCar && down && pressedFrames > 2 && !player->TapHeld()) Release();
+        pressedFrames = down ? pressedFrames + 1 : 0;
+        game->RunFrame();
+    }
     template <class Pred>
     bool FramesUntil(Pred done, int limit) {
         for (int i = 0; i < limit; ++i) {
@@ -108,60 +112,77 @@ protected:
     }
 };
 
-TEST_F(TutorialScenarioTest, Trace) {
+// From a new profile, one run through the real game with a finger that does
+// what each hint asks: hold, a swipe (150 pixels are not enough), let go,
+// hold again, keep holding while the taxi is stolen.
+TEST_F(TutorialScenarioTest, ANewPlayerIsTaughtRideSteerJumpHookAndStealInTheFirstRun) {
     ASSERT_TRUE(FramesUntil([&] { return player != nullptr; }, 200));
-    std::vector<Cars::CarController*> cars;
-    game->GetEngine().GetScene().FindObjectsOfType(cars);
-    for (auto* c : cars)
-        if (c->IsCommissioned() && c->Position().z < 300)
-            printf("car %s at %.1f %.1f speed %.1f\n", c->CarData()->Id().c_str(), c->Position().x, c->Position().z,
-                   c->CarSpeed());
-    auto* spawn = game->GetEngine().GetScene().FindObjectOfType<Spawning::SpawnPoint>();
-    for (float z : {20.f, 60.f, 110.f, 150.f})
-        for (float x = -9; x <= 9; x += 1) {
-            auto* lane = spawn->LaneAt({x, 0.8f, z});
-            if (lane) printf("z %.0f x %.0f -> lane %.2f\n", z, x, lane->GetCenterAt({x, 0.8f, z}).x);
-        }
-    {
-        engine::Collider* buf[32];
-        auto* st = game->GetEngine().GetScene().FindObjectOfType<PlayerControl::SpawnTutorial>();
-        glm::vec3 c = st->_firstCarController->Position() + glm::vec3(0, 0.5f, 3);
-        int n = game->GetEngine().Physics().OverlapBox(c, {1.5f, 1.5f, 4}, glm::quat(1, 0, 0, 0), buf, 32, ~0u,
-                                                       engine::QueryTriggerInteraction::Collide);
-        for (int k = 0; k < n; ++k)
-            printf("overlap %s layer %d active %d\n", buf[k]->GetSceneObject().Name().c_str(), buf[k]->GetSceneObject().Layer(), buf[k]->GetSceneObject().ActiveInHierarchy());
-    }
-    {
-        auto* st = game->GetEngine().GetScene().FindObjectOfType<PlayerControl::SpawnTutorial>();
-        auto* h = Levels::TrafficDriver::HolderOf(*st->_firstCarController);
-        for (int k = 0; k < 3; ++k) game->RunFrame();
-        if (auto* n = h->Next()) printf("NEXT %s at %.1f %.1f\n", typeid(*n).name(), n->Position().x, n->Position().z);
-    }
-    for (int i = 0; i < 1200; ++i) {
+    std::vector<int> shown;        // each hint as it came on screen
+    std::vector<bool> pausedWhen;  // whether the game stood still for it
+    for (int frame = 0; frame < 60 * 60 && PlayerProfile::TutorCounter() == 0; ++frame) {
         const int hint = Tutorial().ShownHint();
-        if (i % 10 == 0 || hint >= 0) {
-            auto* st = game->GetEngine().GetScene().FindObjectOfType<PlayerControl::SpawnTutorial>();
-            if (st->_firstCarController && st->_secondCarController) {
-                printf("   taxi X %.2f onlane %d next %.1f warn %d danger %d  spd %.1f inst %.1f lane %p | ", Levels::TrafficDriver::HolderOf(*st->_firstCarController)->XPosition(), Levels::TrafficDriver::HolderOf(*st->_firstCarController)->OnLane(), Levels::TrafficDriver::Of(*st->_firstCarController)->DistanceToNext(), Levels::TrafficDriver::Of(*st->_firstCarController)->CloseWarning(), Levels::TrafficDriver::Of(*st->_firstCarController)->CloseDanger(), st->_firstCarController->CarSpeed(), st->_firstCarController->InstantSpeed(), (void*)Levels::TrafficDriver::HolderOf(*st->_firstCarController));
-                printf("   taxi %.1f %.1f hatch %.1f %.1f py %.1f\n", st->_firstCarController->Position().x,
-                       st->_firstCarController->Position().z, st->_secondCarController->Position().x,
-                       st->_secondCarController->Position().z, player->GetTransform().Position().y);
-            }
+        if (hint >= 0 && (shown.empty() || shown.back() != hint)) {
+            shown.push_back(hint);
+            pausedWhen.push_back(UpdateSys::UpdateSystem::IsPaused());
         }
-        if (i % 20 == 0 || hint >= 0)
-            printf("f%d step %d hint %d paused %d z %.1f x %.1f car %d time %.2f\n", i, Tutorial()._stepCount, hint,
-                   UpdateSys::UpdateSystem::IsPaused(), player->GetTransform().Position().z,
-                   player->GetTransform().Position().x, player->AttachedToCar, Tutorial()._time);
-        if (hint == 0 && !down) Press();
-        if (hint == 1) MoveTo(finger.x + 20);
-        if (hint != 1 && finger.x != 270 && down) MoveTo(270);
-        if (!player->AttachedToCar && down && !player->TapHeld()) Release();
-        if (hint == 2 && down) Release();
-        if (hint == 3 && !down) Press();
-        game->RunFrame();
-        if (PlayerProfile::TutorCounter() == 1) break;
+        FollowHints(false);
     }
-    for (auto& f : fired) printf("%s\n", f.c_str());
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(pausedWhen, (std::vector<bool>{true, false, true, true, false}))
+        << "the game waits for the first touch, the release and the hook's touch";
+    EXPECT_GT(shortSwipeFrames, 3) << "the steer hint stayed for a swipe of 150 pixels";
+    EXPECT_EQ(PlayerProfile::TutorCounter(), 1);
+    EXPECT_TRUE(PlayerProfile::IsTutorialDone());
+    EXPECT_TRUE(PlayerProfile::IsCarUnlocked("taxi")) << "the steal that ended the tutorial went through";
+    EXPECT_FALSE(UpdateSys::UpdateSystem::IsPaused());
+    EXPECT_EQ(Count("ThirdStep") > 0, true);
+    EXPECT_EQ(Count("ResetLabelDistance"), 0);
+}
+
+// Three completions later the runs start up the road: no tutorial area, no
+// pauses, the distance labels reset once for the scene, and the first hint
+// only reminds until the first touch.
+TEST_F(TutorialScenarioTest, AfterThreeCompletionsRunsStartUpTheRoadWithoutTheTutorial) {
+    Tests::PastTheTutorial();
+    auto& scene = game->GetEngine().GetScene();
+    auto* spawn = scene.FindObjectOfType<Spawning::SpawnPoint>();
+    ASSERT_TRUE(FramesUntil([&] { return player != nullptr; }, 200));
+    EXPECT_EQ(spawn->Position(), PlayerControl::Tutorial::kSkippedSpawn);
+    EXPECT_NEAR(player->GetTransform().Position().z, 20, 1.0f) << "spawned there";
+    EXPECT_FALSE(Tutorial()._gameObjectForTutorial->ActiveSelf());
+    EXPECT_EQ(Count("ResetLabelDistance"), 1);
+    EXPECT_EQ(Tutorial().ShownHint(), 0);
+    for (int i = 0; i < 3; ++i) game->RunFrame();
+    EXPECT_FALSE(UpdateSys::UpdateSystem::IsPaused()) << "nothing waits";
+    Press();
+    FramesUntil([&] { return Tutorial().ShownHint() < 0; }, 5);
+    EXPECT_EQ(Tutorial().ShownHint(), -1) << "the first touch takes the reminder away";
+    // Play the run out and start the next one: the labels are not reset again.
+    Release();
+    const size_t spawned = Count("PrepareTutorial");
+    ASSERT_TRUE(FramesUntil([&] { return Count("PrepareTutorial") > spawned; }, 60 * 60));
+    EXPECT_EQ(Count("ResetLabelDistance"), 1);
+    EXPECT_EQ(Count("ThirdStep"), 0);
+    EXPECT_EQ(PlayerProfile::TutorCounter(), 3);
+}
+
+// A run that ends before the hook leaves the counter as it was: the next run
+// is a tutorial run again, from the first hint.
+TEST_F(TutorialScenarioTest, AStealLetGoBeforeItCompletesPlaysTheTutorialAgain) {
+    ASSERT_TRUE(FramesUntil([&] { return player != nullptr; }, 200));
+    // The steal's start marks the tutorial done for the rest of the run, so
+    // letting go then neither completes it nor freezes the next jump.
+    for (int frame = 0; frame < 60 * 60 && Count("FiveStepOn") == 0; ++frame) FollowHints(true);
+    ASSERT_EQ(Count("FiveStepOn"), 1u);
+    const size_t runs = Count("PrepareTutorial");
+    for (int frame = 0; frame < 60 * 60 && Count("PrepareTutorial") == runs; ++frame) FollowHints(true);
+    ASSERT_GT(Count("PrepareTutorial"), runs) << "the run ended and the next one began";
+    EXPECT_EQ(PlayerProfile::TutorCounter(), 0);
+    EXPECT_FALSE(PlayerProfile::IsCarUnlocked("taxi"));
+    EXPECT_FALSE(PlayerProfile::IsTutorialDone());
+    game->RunFrame();
+    EXPECT_EQ(Tutorial().ShownHint(), 0);
+    EXPECT_TRUE(UpdateSys::UpdateSystem::IsPaused()) << "waiting for the first touch again";
 }
 
 }  // namespace
