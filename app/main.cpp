@@ -54,6 +54,7 @@ int OpenWindow(const App::Options& options, Windowed& out) {
     }
     try {
         out.device = std::make_unique<engine::GLRenderDevice>();
+        out.device->SetFinishEachFrame(options.finishFrames);
     } catch (const std::exception& e) {
         std::cerr << "laneraider: " << e.what() << "\n";
         return 3;
@@ -105,7 +106,10 @@ struct Program {
 // The report: the game's own, and in a window the loop's times.
 nlohmann::json ReportOf(const Program& p) {
     nlohmann::json report = p.game->Report();
-    if (!p.options.headless) report["loop"] = p.times.Json();
+    if (!p.options.headless) {
+        report["loop"] = p.times.Json();
+        report["store"] = {{"flushes", engine::FileStore::Platform().FlushesDone()}};
+    }
     return report;
 }
 

@@ -139,7 +139,9 @@ browser_test() {
       return 77
     }
   fi
-  NODE_PATH="$t/node_modules" node "$root/web/test/play-in-browser.mjs" --site "$out/site" \
+  # Run beside its node_modules, where the module resolver looks.
+  cp "$root/web/test/play-in-browser.mjs" "$t/"
+  node "$t/play-in-browser.mjs" --site "$out/site" \
     --shots "${LR_WEB_SHOTS:-$out/shots}" "$@"
 }
 

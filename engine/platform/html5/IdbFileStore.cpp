@@ -13,6 +13,10 @@ namespace {
 class IdbFileStore final : public FileStore {
 public:
     void Mount(const std::string& folder, Done done) override {
+        if (folder.empty()) {  // nothing to keep (a bot's run makes its own temporary folder)
+            done(true, {});
+            return;
+        }
         mounted_ = std::move(done);
         syncing_ = true;
         EM_ASM(
