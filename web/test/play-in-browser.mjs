@@ -19,6 +19,7 @@ const shots = option('--shots', 'build-web/shots');
 const measureSeconds = Number(option('--seconds', '10'));
 const browserPath = option('--browser', process.env.CHROMIUM || '/usr/bin/chromium');
 const nativeProgram = option('--native', null);  // the desktop build, to compare a headless bot's runs with
+const frameTimesOnly = args.includes('--frame-times');  // only measure the bot's frames (see frameTimes)
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream', '.json': 'application/json' };
@@ -101,6 +102,30 @@ async function sameRunsAsNative(browser, origin) {
   await page.close();
 }
 
+// The loop's own times while the bot plays, as they come (the browser's GPU
+// work happens after each frame) and with each frame waited for until drawn.
+async function frameTimes(browser, origin) {
+  const out = {};
+  for (const [name, query] of [['as_drawn_by_the_browser', '?bot&seed=3'], ['finished_each_frame', '?bot&seed=3&finish-frames']]) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    await page.goto(origin + '/' + query, { waitUntil: 'load' });
+    await waitForGame(page);
+    const a = await status(page);
+    await sleep(measureSeconds * 1000);
+    const b = await status(page);
+    const n = b.loop.frames - a.loop.frames;
+    out[name] = { frames: n,
+                  work_ms_mean: (b.loop.work_ms_mean * b.loop.frames - a.loop.work_ms_mean * a.loop.frames) / n,
+                  work_ms_median: b.loop.work_ms_median,
+                  interval_ms_mean: (b.loop.interval_ms_mean * b.loop.frames - a.loop.interval_ms_mean * a.loop.frames) / n,
+                  render_frame_ms: b.render.frame_ms };
+    await page.screenshot({ path: join(shots, `web-bot-${name}.png`) });
+    await page.close();
+  }
+  return out;
+}
+
 async function main() {
   await mkdir(shots, { recursive: true });
   const server = await serve(site);
@@ -115,6 +140,10 @@ async function main() {
   });
   const result = {};
   try {
+    if (frameTimesOnly) {
+      console.log(JSON.stringify(await frameTimes(browser, origin)));
+      return;
+    }
     const page = await browser.newPage();
     const viewport = { width: 540, height: 960, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
     await page.setViewport(viewport);
