@@ -176,6 +176,14 @@ async function main() {
     check(layout.scroll[0] <= 540 && layout.scroll[1] <= 960 && layout.touchAction === 'none',
           'the page neither scrolls nor takes touches for itself');
 
+    // A phone's 3x screen is drawn at 2x: the frame rate matters more than the last pixels.
+    await page.setViewport({ ...viewport, deviceScaleFactor: 3 });
+    await sleep(500);
+    const dense = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    check(dense[0] === 1080 && dense[1] === 1920, `a 3x screen draws at the capped 2x (${dense})`);
+    await page.setViewport(viewport);
+    await sleep(300);
+
     const started = await startRun(page, viewport);
     const runsBefore = started.runs.length;
     const taps = started.signals.InputTapAndHold;
@@ -186,6 +194,8 @@ async function main() {
     const held = await status(page);
     await page.touchscreen.touchEnd();
     check(held.signals.InputTapAndHold > taps, 'the held finger reaches the game as a tap and hold');
+    const fullScreen = await page.evaluate(() => document.fullscreenElement !== null);
+    check(fullScreen, 'the first tap takes the page full screen');
     const ended = await waitFor(page, 'the run ends', (s) => s.runs.length > runsBefore, 90);
     if (ended) {
       check(ended.signals.InputUnTap >= 1 && ended.signals.PlayerJumped >= 1, 'letting go makes the character jump');
