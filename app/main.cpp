@@ -66,6 +66,7 @@ int OpenWindow(const App::Options& options, Windowed& out) {
 // work takes (input, the game's frame, drawing, presenting) and the time
 // between frames, the same way on every platform.
 struct LoopTimes {
+    LoopTimes() { workMs.reserve(kKept); }  // no allocation in the loop
     long long frames = 0;
     double workSeconds = 0;
     double intervalSeconds = 0;

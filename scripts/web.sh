@@ -43,6 +43,8 @@ ensure_deb_src() {
 }
 
 ensure_toolchain() {
+  # The desktop build's packages first: cmake, ninja, the header-only libraries and the fonts.
+  "$root/scripts/ensure-packages.sh" || return 77
   if ! have_packages "${web_packages[@]}"; then
     if [ "$(id -u)" -ne 0 ]; then
       echo "web: the web toolchain is missing. Install it with:" >&2

@@ -47,9 +47,10 @@ target_include_directories(lr_web_bullet SYSTEM PUBLIC "${BULLET_SRC}")
 target_compile_options(lr_web_bullet PRIVATE -w)
 add_library(PkgConfig::BULLET ALIAS lr_web_bullet)
 
-# Box2D.
+# Box2D: collision, common and dynamics.
 set(BOX2D_DIR "${LR_WEB_SOURCES}/box2d")
-file(GLOB_RECURSE BOX2D_SOURCES "${BOX2D_DIR}/src/*.cpp")
+file(GLOB_RECURSE BOX2D_SOURCES "${BOX2D_DIR}/src/collision/*.cpp" "${BOX2D_DIR}/src/common/*.cpp"
+  "${BOX2D_DIR}/src/dynamics/*.cpp")  # no rope: the game has none
 add_library(lr_web_box2d STATIC ${BOX2D_SOURCES})
 target_include_directories(lr_web_box2d SYSTEM PUBLIC "${BOX2D_DIR}/include")
 target_include_directories(lr_web_box2d PRIVATE "${BOX2D_DIR}/src")

@@ -76,15 +76,19 @@ async function waitForGame(page) {
   return waitFor(page, 'the game loads and runs frames', (s) => s.frames > 30 && s.loop.frames > 30, 90);
 }
 
-// The start of a run from the menu: a tap on the centred car. Until the game
-// has its menu and garage, runs start by themselves once the game has shown
-// its (empty) menu; the step then only waits for the player to spawn.
+// The menu is up when the game has shown it more often than hidden it (its own signals).
+const menuShown = (s) => s.signals.ShowMainMenu > s.signals.HideMainMenu;
+
+// Waits for the menu, then starts a run from it with a tap on the centred car.
+// A build without its menu and garage starts runs by itself (the run driver
+// shows no menu): the wait then ends with the first run, and there is nothing to tap.
 async function startRun(page, viewport) {
-  const before = await status(page);
-  if (before.menu && before.menu.visible) {
+  const ready = await waitFor(page, 'the menu shows (or the first run starts)',
+    (s) => menuShown(s) || s.signals.PlayerSpawned >= 1, 30);
+  if (ready && menuShown(ready)) {
     await tapAndHold(page, viewport.width / 2, viewport.height / 2, 80);
   }
-  return waitFor(page, 'a run starts', (s) => s.signals.PlayerSpawned >= 1 && s.signals.GameStarted >= 1, 30);
+  return waitFor(page, 'a run starts', (s) => !menuShown(s) && s.signals.PlayerSpawned >= 1 && s.signals.GameStarted >= 1, 30);
 }
 
 // The same seed gives the same runs in the browser as on the desktop: the bot
