@@ -23,7 +23,7 @@ public:
             {
                 var path = UTF8ToString($0);
                 var parts = path.split('/').filter(function(p) { return p.length; });
-                var at = '';
+                var at = "";
                 parts.forEach(function(p) {
                     at += '/' + p;
                     try { FS.mkdir(at); } catch (e) {}
