@@ -224,7 +224,7 @@ def task_panel():
     reward = obj("Reward", [rect((1, 0.5), (-40, 0), (190, 110), pivot=(1, 0.5)),
                             image("roundedRect", "#0d1220c0", cornerRadius=40)], [
         obj("RewardCoin", [rect((0, 0.5), (46, 0), (64, 64)), image("coin", GOLD)], oid="taskCoin"),
-        obj("RewardValue", [rect((0, 0), (40, 0), (-90, 0), pivot=(0, 0.5), anchor_max=(1, 1)),
+        obj("RewardValue", [rect((0, 0), (40, 0), (-90, 0), anchor_max=(1, 1)),
                             text("0", 58, face="display", h="center")], oid="taskReward"),
     ])
     label = obj("TaskLabel", [stretch(), {"type": "TaskLabel", "fields": {
@@ -262,7 +262,7 @@ def task_panel():
              events=[(0.1, "StartParticleSystem")]),
         clip("ChallengeDone_AfterGame_Animation", 3.2,
              positionY=[(0, rest_y), (0.4, -700), (3.1, -700), (3.2, rest_y)],
-             scale=[(0, 0.8), (0.4, 1.1), (3.1, 1.1), (3.2, 1)], alpha=[(0, 0), (0.3, 1)],
+             scale=[(0, 0.8), (0.3, 1.06), (0.45, 1), (3.2, 1)], alpha=[(0, 0), (0.3, 1)],
              events=[(0, "Show"), (0, "ShowDonePanel"), (0.5, "StartParticleSystem"), (3.1, "HideDonePanel"),
                      (3.1, "Hide"), (3.1, "ShowMainMenu")]),
     ]
