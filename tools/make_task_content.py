@@ -91,7 +91,9 @@ def image(shape, color, **extra):
 
 
 def text(s, size, color="#ffffff", face="label", h="center", **extra):
-    f = {"text": s, "face": face, "fontSize": size, "color": color, "horizontal": h, "vertical": "center"}
+    # Room for the longest text a task or counter writes, so no layout allocates during a run.
+    f = {"text": s, "face": face, "fontSize": size, "color": color, "horizontal": h, "vertical": "center",
+         "reserveGlyphs": 40}
     f.update(extra)
     return {"type": "Text", "fields": f}
 
