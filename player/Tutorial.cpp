@@ -110,6 +110,10 @@ void Tutorial::FixedUpdate() {
         return;
     }
     _time -= GetEngine().GetClock().FixedDeltaTime();
+    // The steps belong to a run: a run that ended in the middle of one
+    // leaves nothing waiting over the results or the menu.
+    const Player* p = _player.Get();
+    if (!p || !p->IsCommissioned() || p->HasDied()) return;
     switch (_stepCount) {
         case 1: Step1(); break;
         case 2: Step2(); break;
