@@ -240,6 +240,12 @@ TEST_F(CarPreviewScenario, MenuAtStartDragToALockedCarAndBackRideAndReturnToTheM
     EXPECT_EQ(PlayerProfile::LastRecordValue(), record) << "the record raised";
     Settle();
     EXPECT_EQ(Panel().CenteredCar()->Id(), "sedan");
+    // The cells came back from their pool: they hang square in the row again,
+    // not at whatever turn the pool's holder left them.
+    for (int i = 0; i < static_cast<int>(Preview().Nodes.size()); ++i) {
+        const glm::quat q = Cell(i).GetTransform().LocalRotation();
+        EXPECT_NEAR(std::abs(q.w), 1.0f, 1e-5f) << "cell " << i;
+    }
     EXPECT_EQ(game->SceneReloads(), 0) << "a profile whose unlock order matches is left alone";
     for (const auto& l : log.Lines()) EXPECT_NE(l.text, "Test+");
 }

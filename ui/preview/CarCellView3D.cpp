@@ -8,6 +8,7 @@
 #include "core/tweening/ABTweener.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "flow/Hub.h"
 
 namespace UI {
@@ -42,7 +43,19 @@ void CarCellView3D::AttachModel(const engine::Template* modelPrefab) {
     if (engine::SceneObject* label = car->_newCarLabel.Get()) label->SetActive(false);
     _imgNewCarInPreview = car->_newCarInGalleryLabel;
     const auto* data = dynamic_cast<const Data::CarData*>(_data.Unlockable);
-    if (engine::SceneObject* badge = _imgNewCarInPreview.Get()) badge->SetActive(data && data->FlagNewCarInPreview());
+    if (engine::SceneObject* badge = _imgNewCarInPreview.Get()) {
+        badge->SetActive(data && data->FlagNewCarInPreview());
+        // Made to be read from behind the car on the road; here it turns to
+        // face the screen, whichever way the car is shown.
+        engine::Transform& t = badge->GetTransform();
+        _badgeRotation = t.LocalRotation();
+        t.SetRotation(CellTransform().Rotation());
+    }
+}
+
+void CarCellView3D::Decommission(bool bForce) {
+    if (engine::SceneObject* badge = _imgNewCarInPreview.Get()) badge->GetTransform().SetLocalRotation(_badgeRotation);
+    CellView3D::Decommission(bForce);
 }
 
 void CarCellView3D::SetLockedColor(const glm::vec4& color) {

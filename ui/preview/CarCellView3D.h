@@ -2,6 +2,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/scene/Object.h"
 #include "flow/CellData.h"
@@ -31,6 +32,7 @@ public:
     // Whether this cell is the centred one since its last Select.
     bool IsSelected() const { return _selected; }
 
+    void Decommission(bool bForce) override;
     void Select() override;
     void Deselect() override;
     void AttachModel(const engine::Template* modelPrefab) override;
@@ -43,6 +45,7 @@ private:
     CellData _data;
     engine::Ref<Cars::CarController> _model;
     bool _selected = false;
+    glm::quat _badgeRotation{1.0f, 0.0f, 0.0f, 0.0f};  // the badge's own, given back with the car
 };
 
 }  // namespace UI

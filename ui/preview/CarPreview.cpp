@@ -120,6 +120,8 @@ void CarPreview::SpawnNodes() {
         auto* cell = Pooling::PoolingExt::Pool<CarCellView3D>(NodePrefab, NodesRoot.Get(), true);
         if (!cell) continue;
         cell->SetPosition({x, 0.0f, 0.0f});
+        // Square in the row, whatever turn it kept from its last use.
+        cell->GetTransform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         cell->SetData({i, n, car}, -x);
         if (i < n - 1) x += DistanceBetweenNodes;
         if (!car->IsUnlocked()) cell->SetLockedColor(car->CarLockedColor());
