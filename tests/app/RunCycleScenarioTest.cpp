@@ -1,8 +1,9 @@
 // Whole runs of the real game scene, headless, driven only by a finger's
 // input: a jump off the spawn car with no touch in flight falls to the road,
 // the run ends GameOverDelay seconds of game time after the first contact,
-// the restart sequence clears and regenerates the level, the run driver
-// closes the results and the next run starts on the same pooled character.
+// the restart sequence clears and regenerates the level, the bot's hand taps
+// CONTINUE and then the centred car in the menu, and the next run starts on
+// the same pooled character.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
