@@ -18,6 +18,9 @@
 #include "cars/CarController.h"
 #include "cars/CarData.h"
 #include "cars/CarDataList.h"
+#include "cars/CarLook.h"
+#include "core/util/MaterialBlockLookup.h"
+#include "engine/render/Renderer.h"
 #include "core/physics/PhysicsSimulator.h"
 #include "core/update/UpdateSystem.h"
 #include "engine/input/Input.h"
@@ -344,6 +347,39 @@ TEST_F(CarPreviewScenario, ACarStolenInTheLastRunShowsItsBadgeInPlainWhiteUntilC
     EXPECT_TRUE(badge(1)) << "the badge shown stays until the row is rebuilt";
     Hub::ShowMainMenu.Fire();
     EXPECT_FALSE(badge(1));
+}
+
+TEST_F(CarPreviewScenario, ACarDarkenedInTheMenuIsItselfAgainOnceUnlockedAndOnTheRoad) {
+    Start();
+    Settle();
+    Frame();  // tints reach the renderers at the next tick
+    const int color = Utility::MaterialBlockLookup::Color();
+    const auto tint = [&](const Cars::CarController& car, glm::vec4& c) {
+        const engine::Renderer* r = car._highlightRenderers.at(0);
+        return r->HasPropertyBlock() && r->PropertyBlock().GetColor(color, c);
+    };
+    const auto cellOf = [&](const std::string& id) {
+        for (int i = 0; i < static_cast<int>(Preview().Nodes.size()); ++i)
+            if (Preview()._buffer[static_cast<size_t>(i)]->Id() == id) return i;
+        return -1;
+    };
+    Data::CarData* taxi = Preview()._skinsList->GetCarById("taxi");
+    engine::Ref<Cars::CarController> darkened = Cell(cellOf("taxi")).PreviewModel();
+    glm::vec4 c;
+    ASSERT_TRUE(tint(*darkened, c));
+    EXPECT_EQ(c, taxi->CarLockedColor()) << "a locked car is darkened";
+
+    Hub::CarUnlocked.Fire("taxi");
+    Hub::ShowMainMenu.Fire();
+    Frame();
+    EXPECT_FALSE(tint(*Cell(cellOf("taxi")).PreviewModel(), c)) << "unlocked, it shows as itself";
+
+    Tap();  // rides; the row's cars go back to the traffic pools
+    ASSERT_EQ(Count("HideMainMenu"), 1);
+    ASSERT_TRUE(darkened);
+    darkened->Look().Highlight();  // as the jump target search would on the road
+    Frame();
+    EXPECT_FALSE(tint(*darkened, c)) << "the menu's tint does not come back with a highlight";
 }
 
 TEST_F(CarPreviewScenario, AnOldProfileIsMendedOnceAndTheGameSceneLoadsAgain) {

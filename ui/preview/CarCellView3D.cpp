@@ -5,6 +5,7 @@
 #include "cars/CarLook.h"
 #include "core/pooling/PoolingExt.h"
 #include "core/tweening/ABScaler.h"
+#include "core/util/MaterialBlockLookup.h"
 #include "core/tweening/ABTweener.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/scene/SceneObject.h"
@@ -38,6 +39,9 @@ void CarCellView3D::AttachModel(const engine::Template* modelPrefab) {
     if (!car) return;
     _model = car;
     car->ParentTo(_modelRoot.Get());
+    // Whatever tint it kept from its last use (a darkened locked car of an
+    // earlier menu) goes; the row tints it afresh.
+    Utility::MaterialBlockLookup::ClearBlock(car->_highlightRenderers);
     // The label traffic shows over a locked car is the road's; here only the
     // gallery's own badge may show.
     if (engine::SceneObject* label = car->_newCarLabel.Get()) label->SetActive(false);
@@ -55,6 +59,9 @@ void CarCellView3D::AttachModel(const engine::Template* modelPrefab) {
 
 void CarCellView3D::Decommission(bool bForce) {
     if (engine::SceneObject* badge = _imgNewCarInPreview.Get()) badge->GetTransform().SetLocalRotation(_badgeRotation);
+    // The row's tint stays in the menu: on the road the car is itself again,
+    // also when it is highlighted later.
+    if (Cars::CarController* model = _model.Get()) Utility::MaterialBlockLookup::ClearBlock(model->_highlightRenderers);
     CellView3D::Decommission(bForce);
 }
 
