@@ -25,13 +25,14 @@ inline int UpwardCrossings(const std::vector<float>& mix, size_t from, size_t to
     return n;
 }
 
-// A steady sine clip (amplitude 0.5) of the given length.
-inline AudioClip SineClip(double hz, double seconds, int rate = 44100) {
+// A steady sine (amplitude 0.5) of the given length.
+inline std::vector<int16_t> SineSamples(double hz, double seconds, int rate = 44100) {
     std::vector<int16_t> s(static_cast<size_t>(seconds * rate));
     for (size_t i = 0; i < s.size(); ++i)
         s[i] = static_cast<int16_t>(std::lround(16383 * std::sin(2 * 3.14159265358979 * hz * double(i) / rate)));
-    return AudioClip(std::move(s), rate);
+    return s;
 }
+inline AudioClip SineClip(double hz, double seconds, int rate = 44100) { return AudioClip(SineSamples(hz, seconds, rate), rate); }
 
 // Runs frames of 1/60 s and returns the samples they rendered.
 inline std::vector<float> RunAndCapture(Engine& e, int frames) {
