@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/Engine.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/TypeRegistry.h"
@@ -59,6 +60,7 @@ void AudioClip::OnLoaded() {
     const std::string path = SoundFolder() + "/" + _file;
     if (!ReadWav(path, samples_, sampleRate_))
         throw ContentError(Path() + ": cannot read the sound " + path + " (the build makes it)");
+    if (Engine::HasCurrent()) Engine::Current().Audio().Prepare(*this);
 }
 
 bool AudioClip::ReadWav(const std::string& path, std::vector<int16_t>& samples, int& sampleRate) {

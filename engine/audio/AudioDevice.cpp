@@ -1,5 +1,8 @@
 #include "engine/audio/AudioDevice.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,7 +27,7 @@ std::vector<const AudioDevice*>& LiveDevices() {
 
 // Scratch length of the memory mix: a frame longer than this renders in pieces.
 constexpr int kScratchFrames = 2048;
-// The mix rounds 1/60 s up and down between frames; room for a few slow frames.
+// Sources and voices the lists hold without growing (the mix's own limit).
 constexpr size_t kSourceRoom = 256;
 
 struct Loopback {
@@ -46,11 +49,34 @@ const Loopback& LoopbackFunctions() {
     return fns;
 }
 
+// Trying the system's outputs makes the sound libraries print their failures
+// (no server, no card) straight to stderr. Having no sound is not an error
+// for the game, so they are kept out of the program's output while trying.
+class QuietStderr {
+public:
+    QuietStderr() : saved_(dup(STDERR_FILENO)) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_;
+};
+
 }  // namespace
 
 AudioDevice::AudioDevice() {
     LiveDevices().push_back(this);
     sources_.reserve(kSourceRoom);
+    idle_.reserve(kSourceRoom);
 }
 
 AudioDevice::~AudioDevice() {
@@ -76,18 +102,18 @@ bool AudioDevice::MakeContext(void* device, const int* attributes) {
     // Positional sources are heard in full within 10 units and fade beyond.
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     alListenerf(AL_GAIN, masterGain_);
-    for (AudioSource* s : sources_) {
-        alGenSources(1, &s->id_);
-        s->SetLoop(s->loop_);
-        s->SetPitch(s->pitch_);
-        s->SetClip(s->clip_);
-    }
+    for (AudioSource* s : sources_) s->SetClip(s->clip_);
     return true;
 }
 
 bool AudioDevice::OpenSpeakers() {
     Close();
-    if (ALCdevice* dev = alcOpenDevice(nullptr)) {
+    ALCdevice* dev = nullptr;
+    {
+        QuietStderr quiet;
+        dev = alcOpenDevice(nullptr);
+    }
+    if (dev) {
         if (MakeContext(dev, nullptr)) {
             output_ = AudioOutput::Speakers;
             ALCint rate = 0;
@@ -129,6 +155,8 @@ void AudioDevice::Close() {
         if (s->id_) alDeleteSources(1, &s->id_);
         s->id_ = 0;
     }
+    for (IdleVoice& v : idle_) alDeleteSources(1, &v.voice);
+    idle_.clear();
     for (AudioClip* c : clips_) {
         alDeleteBuffers(1, &c->buffer_);
         c->buffer_ = 0;
@@ -154,19 +182,58 @@ void AudioDevice::SetMasterGain(float gain) {
     alListenerf(AL_GAIN, masterGain_);
 }
 
-void AudioDevice::Add(AudioSource* source) {
-    sources_.push_back(source);
-    if (!context_) return;
-    Use();
-    alGenSources(1, &source->id_);
-}
+void AudioDevice::Add(AudioSource* source) { sources_.push_back(source); }
 
 void AudioDevice::Remove(AudioSource* source) {
     sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
-    if (!context_ || !source->id_) return;
-    Use();
-    alDeleteSources(1, &source->id_);
+    if (source->id_ && source->clip_) ReleaseVoice(*source->clip_, source->id_);
     source->id_ = 0;
+}
+
+unsigned AudioDevice::AcquireVoice(AudioClip& clip) {
+    if (!context_) return 0;
+    const unsigned buffer = BufferFor(clip);
+    if (!buffer) return 0;
+    for (auto it = idle_.rbegin(); it != idle_.rend(); ++it)
+        if (it->clip == &clip) {
+            const unsigned voice = it->voice;
+            idle_.erase(std::next(it).base());
+            return voice;
+        }
+    Use();
+    alGetError();
+    unsigned voice = 0;
+    alGenSources(1, &voice);
+    if (alGetError() != AL_NO_ERROR) {
+        // Out of voices: take an idle one from another clip and rebind it.
+        if (idle_.empty()) return 0;
+        voice = idle_.front().voice;
+        idle_.erase(idle_.begin());
+    }
+    alSourcei(voice, AL_BUFFER, static_cast<ALint>(buffer));
+    return voice;
+}
+
+void AudioDevice::Prepare(AudioClip& clip, int voices) {
+    if (!context_ || !BufferFor(clip)) return;
+    int have = 0;
+    for (const IdleVoice& v : idle_) have += v.clip == &clip;
+    Use();
+    for (; have < voices; ++have) {
+        alGetError();
+        unsigned voice = 0;
+        alGenSources(1, &voice);
+        if (alGetError() != AL_NO_ERROR) return;
+        alSourcei(voice, AL_BUFFER, static_cast<ALint>(clip.buffer_));
+        idle_.push_back({&clip, voice});
+    }
+}
+
+void AudioDevice::ReleaseVoice(AudioClip& clip, unsigned voice) {
+    if (!context_ || !voice) return;
+    Use();
+    alSourceStop(voice);
+    idle_.push_back({&clip, voice});
 }
 
 unsigned AudioDevice::BufferFor(AudioClip& clip) {
@@ -187,9 +254,16 @@ void AudioDevice::Forget(AudioClip& clip) {
     clips_.erase(it);
     if (!context_) return;
     Use();
-    // A source still holding the buffer would keep it alive: release them first.
+    // Voices still holding the buffer would keep it alive: let them go first.
     for (AudioSource* s : sources_)
         if (s->clip_ == &clip) s->SetClip(nullptr);
+    for (auto it = idle_.begin(); it != idle_.end();)
+        if (it->clip == &clip) {
+            alDeleteSources(1, &it->voice);
+            it = idle_.erase(it);
+        } else {
+            ++it;
+        }
     alDeleteBuffers(1, &clip.buffer_);
     clip.buffer_ = 0;
     clip.bufferOwner_ = nullptr;

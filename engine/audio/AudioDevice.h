@@ -54,7 +54,14 @@ public:
     // memory mix this frame's samples.
     void EndFrame(double unscaledSeconds);
 
+    // Uploads the clip and readies a few idle voices for it, so its first
+    // plays during a run neither upload nor make voices (clips loaded from
+    // content are prepared as they load). Nothing while closed.
+    void Prepare(AudioClip& clip, int voices = 2);
+
     size_t SourceCount() const { return sources_.size(); }
+    // Voices made and idle now (each holds its clip).
+    size_t IdleVoiceCount() const { return idle_.size(); }
     // Sources playing now.
     size_t PlayingCount() const;
 
@@ -67,6 +74,13 @@ private:
     void Use() const;  // makes this device's context current
     void Add(AudioSource* source);
     void Remove(AudioSource* source);
+    // A voice (a source of the mix) holding the clip: an idle one that held
+    // it before, else a new one. Changing a voice's clip allocates inside the
+    // mixing library, so voices stay with their clip and a warm game only
+    // reuses them. 0 when the mix has no voice left.
+    unsigned AcquireVoice(AudioClip& clip);
+    // Stops the voice and keeps it idle for its clip.
+    void ReleaseVoice(AudioClip& clip, unsigned voice);
     unsigned BufferFor(AudioClip& clip);
     void Forget(AudioClip& clip);
     void SetListener(AudioListener* listener) { listener_ = listener; }
@@ -87,6 +101,11 @@ private:
     std::vector<float> scratch_;
     std::vector<AudioSource*> sources_;
     std::vector<AudioClip*> clips_;  // clips with a buffer on this device
+    struct IdleVoice {
+        const AudioClip* clip;
+        unsigned voice;
+    };
+    std::vector<IdleVoice> idle_;
     AudioListener* listener_ = nullptr;
 };
 

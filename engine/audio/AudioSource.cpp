@@ -30,10 +30,13 @@ AudioSource::~AudioSource() {
 void AudioSource::Awake() {
     device_ = &GetEngine().Audio();
     device_->Add(this);
-    if (id_) alSourcef(id_, AL_REFERENCE_DISTANCE, kReferenceDistance);
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+    // Its voice goes back to the device for the next source playing that clip.
+    SetClip(nullptr);
+}
 
 void AudioSource::OnDestroy() {
     if (device_ && AudioDevice::IsLive(device_)) device_->Remove(this);
@@ -41,14 +44,22 @@ void AudioSource::OnDestroy() {
 }
 
 void AudioSource::SetClip(AudioClip* clip) {
-    if (id_) {
-        device_->Use();
-        alSourceStop(id_);
-        const unsigned buffer = clip ? device_->BufferFor(*clip) : 0;
-        alSourcei(id_, AL_BUFFER, static_cast<ALint>(buffer));
+    if (!device_) {
+        clip_ = clip;
+        return;
     }
+    if (id_ && clip_) device_->ReleaseVoice(*clip_, id_);
+    id_ = 0;
     clip_ = clip;
     startSample_ = 0;
+    if (!clip) return;
+    id_ = device_->AcquireVoice(*clip);
+    if (!id_) return;
+    device_->Use();
+    alSourcei(id_, AL_LOOPING, loop_ ? AL_TRUE : AL_FALSE);
+    alSourcef(id_, AL_PITCH, std::max(pitch_, 1e-3f));
+    alSourcef(id_, AL_REFERENCE_DISTANCE, kReferenceDistance);
+    Sync();
 }
 
 void AudioSource::SetLoop(bool loop) {

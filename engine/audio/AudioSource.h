@@ -10,7 +10,8 @@ class AudioMixerGroup;
 // Plays one clip on the engine's audio device. Settings take effect at once;
 // gain (volume times its mixer group's chain) and position are refreshed at
 // the end of each frame. Without an open device it keeps its settings and
-// never plays. Disabling it (its object deactivated) stops it.
+// never plays. Disabling it (its object deactivated) stops it and lets go
+// of its clip, so a pooled emitter holds no voice while it waits.
 class AudioSource final : public Component {
 public:
     AudioSource();
