@@ -72,6 +72,14 @@ void Normalise(Buffer& b, float peak) {
         for (float& v : b) v *= peak / m;
 }
 
+// A fixed stretch of noise for loops (filtered over it twice, it wraps cleanly).
+Buffer NoiseLoop(int length, uint32_t seed) {
+    Buffer b(length);
+    Noise n(seed);
+    for (float& v : b) v = n.Next();
+    return b;
+}
+
 double Midi(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
 // ---- the effects ----
@@ -81,16 +89,17 @@ double Midi(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 // number of hertz, so the loop is seamless.
 Buffer EngineHum(double base, double firing, double roughness, uint32_t seed) {
     Buffer b(kRate);
-    Noise n(seed);
+    const Buffer noise = NoiseLoop(kRate, seed);
     LowPass rumble;
-    // Settle the filter over one pass first so the loop starts in its steady state.
+    // The same noise filtered twice: the second pass starts where a loop of
+    // it would, so its end runs into its start.
     for (int pass = 0; pass < 2; ++pass)
         for (int i = 0; i < kRate; ++i) {
             const double t = static_cast<double>(i) / kRate;
             double v = 0;
             for (int h = 1; h <= 6; ++h) v += std::sin(kTau * base * h * t + h * 0.7) / (h * 0.9);
             const double pulse = 0.6 + 0.4 * std::pow(0.5 + 0.5 * std::sin(kTau * firing * t), 3);
-            const float r = rumble.Step(n.Next(), base * 3);
+            const float r = rumble.Step(noise[i], base * 3);
             if (pass == 1) b[i] = static_cast<float>(v * pulse * 0.35 + r * roughness);
         }
     Normalise(b, 0.6f);
@@ -102,13 +111,13 @@ Buffer EngineHum(double base, double firing, double roughness, uint32_t seed) {
 Buffer Whoosh() {
     const int len = Samples(1.5);
     Buffer b(len);
-    Noise n(7);
+    const Buffer noise = NoiseLoop(len, 7);
     BandPass bp;
     for (int pass = 0; pass < 2; ++pass)
         for (int i = 0; i < len; ++i) {
             const double t = static_cast<double>(i) / len;
             const double swell = 0.55 + 0.45 * std::sin(kTau * 2 * t);
-            const float v = bp.Step(n.Next(), 500 + 700 * swell, 1.2);
+            const float v = bp.Step(noise[i], 500 + 700 * swell, 1.2);
             if (pass == 1) b[i] = static_cast<float>(v * swell);
         }
     Normalise(b, 0.5f);
