@@ -22,6 +22,8 @@
 #include "engine/scene/SceneObject.h"
 #include "flow/Hub.h"
 #include "progression/PlayerProfile.h"
+#include "ui/NewRecordScreen.h"
+#include "engine/ui/Button.h"
 #include "support/GameOptions.h"
 #include "support/TestWorld.h"
 #include "tests/engine/audio/AudioMix.h"
@@ -38,7 +40,7 @@ struct Heard {
     bool emitterFound = false;
 };
 
-// Plays the seed's first run and returns the whole mix; `marks` gets one
+// Plays the seed's first runs and keeps the whole mix; `marks` gets one
 // entry per signal of interest.
 struct SoundRun {
     App::Options options;
@@ -46,9 +48,9 @@ struct SoundRun {
     std::map<std::string, std::vector<Heard>> marks;
     std::vector<SignalsFramework::Subscription> subs;
 
-    explicit SoundRun(const std::string& name) : options(Tests::BotOptions(name, kSeed)) {
+    explicit SoundRun(const std::string& name, int runs = 1) : options(Tests::BotOptions(name, kSeed)) {
         std::filesystem::remove_all(options.dataDir);
-        options.runs = 1;
+        options.runs = runs;
         Tests::ResetGlobals();
         game = std::make_unique<App::Game>(options);
         game->Load();
@@ -87,6 +89,12 @@ struct SoundRun {
         subs.push_back(Hub::HookShot.Subscribe([this, &sfx] { Mark("hook", sfx.HookShot()); }));
         subs.push_back(Hub::PlaySoundIndestObst.Subscribe([this, &sfx] { Mark("crash", sfx.IndestructibleObstacle()); }));
         subs.push_back(Hub::CarUnlocked.Subscribe([this, &sfx](const std::string&) { Mark("steal", sfx.StealComplete()); }));
+        // The bot taps CONTINUE on the results like a finger; this listener
+        // comes after the button's own.
+        auto* click = &Assets().Load<Audio::SimpleAudioEvent>("audio/events/ButtonClick");
+        auto* screen = game->GetEngine().GetScene().FindObjectOfType<UI::NewRecordScreen>(true);
+        ASSERT_TRUE(screen && screen->_hideScreenButton);
+        screen->_hideScreenButton->AddClickListener([this, click] { Mark("click", click); });
     }
     const std::vector<float>& Play() {
         Audio().SetCapture(true);
@@ -95,14 +103,14 @@ struct SoundRun {
     }
 };
 
-TEST(SoundScenario, TheRunsJumpHookCrashAndStealAreEachHeard) {
-    SoundRun run("sound-scenario-heard");
+TEST(SoundScenario, TheRunsJumpHookCrashStealAndTheContinueTapAreEachHeard) {
+    SoundRun run("sound-scenario-heard", 2);
     run.QuietTheBeds();
     run.Listen();
     const std::vector<float>& mix = run.Play();
     ASSERT_TRUE(run.game->Finished());
     const size_t tenFrames = App::Game::kHeadlessSampleRate / 6;
-    for (const char* kind : {"jump", "hook", "crash", "steal"}) {
+    for (const char* kind : {"jump", "hook", "crash", "steal", "click"}) {
         const auto& marks = run.marks[kind];
         ASSERT_FALSE(marks.empty()) << kind << ": the seed's run has one";
         for (const Heard& h : marks) {
