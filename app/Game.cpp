@@ -83,11 +83,8 @@ Game::Game(const Options& options) : options_(options) {
     else
         engine_->Audio().OpenSpeakers();
     Audio::SoundSwitch::ResetForTests();  // a new window starts focused
-    static const bool hearsFocus = [] {
-        engine::Application::OnFocusChanged([](bool focused) { Audio::SoundSwitch::SetFocused(focused); });
-        return true;
-    }();
-    (void)hearsFocus;
+    // Listeners live for the program; one per game (tests make many) does no harm.
+    engine::Application::OnFocusChanged([](bool focused) { Audio::SoundSwitch::SetFocused(focused); });
     render_ = std::make_unique<engine::RenderPipeline>(*engine_, nullDevice_);
     UpdateSys::UpdateSystem::ResetForTests();
     UpdateSys::UpdateSystem::Init(*engine_);
