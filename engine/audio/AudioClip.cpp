@@ -48,6 +48,9 @@ AudioClip::~AudioClip() {
 std::string AudioClip::SoundFolder() {
     if (!FolderOverride().empty()) return FolderOverride();
     if (const char* env = std::getenv("LR_SOUND_DIR"); env && *env) return env;
+#ifdef __EMSCRIPTEN__
+    return "/sounds";  // packed with the content at the file system's root
+#endif
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string("sounds") : (exe.parent_path() / "sounds").string();

@@ -8,7 +8,10 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#define LR_AUDIO_LOOPBACK 1  // the memory mix (a browser's OpenAL has none)
+#endif
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
@@ -30,6 +33,7 @@ constexpr int kScratchFrames = 2048;
 // Sources and voices the lists hold without growing (the mix's own limit).
 constexpr size_t kSourceRoom = 256;
 
+#ifdef LR_AUDIO_LOOPBACK
 struct Loopback {
     LPALCLOOPBACKOPENDEVICESOFT open = nullptr;
     LPALCISRENDERFORMATSUPPORTEDSOFT supported = nullptr;
@@ -48,6 +52,7 @@ const Loopback& LoopbackFunctions() {
     }();
     return fns;
 }
+#endif
 
 // Trying the system's outputs makes the sound libraries print their failures
 // (no server, no card) straight to stderr. Having no sound is not an error
@@ -130,6 +135,10 @@ bool AudioDevice::OpenSpeakers() {
 
 bool AudioDevice::OpenMemory(int sampleRate) {
     Close();
+#ifndef LR_AUDIO_LOOPBACK
+    (void)sampleRate;
+    return false;
+#else
     const Loopback& lb = LoopbackFunctions();
     if (!lb.open || !lb.render) return false;
     ALCdevice* dev = lb.open(nullptr);
@@ -146,6 +155,7 @@ bool AudioDevice::OpenMemory(int sampleRate) {
     scratch_.assign(kScratchFrames, 0.0f);
     pendingSamples_ = 0;
     return true;
+#endif
 }
 
 void AudioDevice::Close() {
@@ -293,8 +303,10 @@ void AudioDevice::Render(float* out, int frames) {
         std::fill(out, out + frames, 0.0f);
         return;
     }
+#ifdef LR_AUDIO_LOOPBACK
     Use();
     LoopbackFunctions().render(static_cast<ALCdevice*>(device_), out, frames);
+#endif
 }
 
 void AudioDevice::EndFrame(double unscaledSeconds) {
