@@ -7,9 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Health.h"
+#include "audio/SoundRandom.h"
+#include "audio/SoundSwitch.h"
 #include "core/pooling/PoolingExt.h"
 #include "core/update/UpdateSystem.h"
 #include "core/util/MaterialBlockLookup.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/content/ContentBuilder.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
@@ -73,7 +76,17 @@ Game::Game(const Options& options) : options_(options) {
         tempDataDir_ = options_.dataDir = tmpl;
     }
     engine::Random::Seed(options_.seed);
+    Audio::SoundRandom::Seed(options_.seed);
     engine_ = std::make_unique<engine::Engine>(options_.contentDir);
+    // A window plays to the speakers (silently into memory when none opens);
+    // headless and screenshot runs mix into memory only, opening no device.
+    if (options_.headless || !options_.screenshotFile.empty())
+        engine_->Audio().OpenMemory(kHeadlessSampleRate);
+    else
+        engine_->Audio().OpenSpeakers();
+    Audio::SoundSwitch::ResetForTests();  // a new window starts focused
+    // Listeners live for the program; one per game (tests make many) does no harm.
+    engine::Application::OnFocusChanged([](bool focused) { Audio::SoundSwitch::SetFocused(focused); });
     render_ = std::make_unique<engine::RenderPipeline>(*engine_, nullDevice_);
     UpdateSys::UpdateSystem::ResetForTests();
     UpdateSys::UpdateSystem::Init(*engine_);
@@ -104,6 +117,7 @@ Game::~Game() {
 void Game::LoadScene() {
     engine::LoadSceneFile(engine_->GetScene(), engine_->Assets(), engine_->Assets().FilePath(kGameScene));
     Utility::MaterialBlockLookup::Init(*engine_);  // after the scene has loaded
+    Audio::SoundSwitch::Apply();  // the player's sound switch, from the profile
 }
 
 void Game::Load() {
@@ -193,6 +207,15 @@ nlohmann::json Game::Report() const {
     r["traffic_crashes"] = Cars::TrafficCrashLog::Count() - trafficCrashesBaseline_;
     // Of those, the ones with a car the player rode and left standing.
     r["traffic_crashes_left_cars"] = Cars::TrafficCrashLog::CountWithLeftCars() - leftCarCrashesBaseline_;
+    const engine::AudioDevice& audio = engine_->Audio();
+    const char* output = audio.Output() == engine::AudioOutput::Speakers ? "speakers"
+                         : audio.Output() == engine::AudioOutput::Memory ? "memory"
+                                                                         : "none";
+    r["audio"] = {{"output", output},
+                  {"sample_rate", audio.SampleRate()},
+                  {"master_gain", audio.MasterGain()},
+                  {"sources", audio.SourceCount()},
+                  {"playing", audio.PlayingCount()}};
     r["lane_chains"] = LaneChainFault().empty() ? "valid" : LaneChainFault();
     r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning) - warningsBaseline_},
                 {"errors", engine::Log::Count(engine::LogLevel::Error) - errorsBaseline_}};

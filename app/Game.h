@@ -78,6 +78,8 @@ public:
     nlohmann::json Report() const;
 
     static constexpr const char* kGameScene = "scenes/game.scene";
+    // The memory mix of headless runs: enough to measure what is heard, cheap to mix.
+    static constexpr int kHeadlessSampleRate = 22050;
 
 private:
     Options options_;
