@@ -33,7 +33,8 @@ constexpr int kSwipeFrames = 8;        // frames out (240 px), then as many back
 
 }  // namespace
 
-Bot::Bot(engine::Engine& engine, uint64_t seed) : engine_(engine), rng_(static_cast<uint32_t>(seed ^ 0x5bd1e995u)) {
+Bot::Bot(engine::Engine& engine, uint64_t seed, bool garage)
+    : engine_(engine), menu_(engine, garage), rng_(static_cast<uint32_t>(seed ^ 0x5bd1e995u)) {
     spawned_ = GM::Hub::PlayerSpawned.Subscribe([this](PlayerControl::Player* p) {
         player_ = p;
         riding_ = nullptr;
@@ -73,10 +74,8 @@ void Bot::MoveFinger(float x) {
 // The hints ask for one thing each; the bot's own riding and flying already
 // hold where the first, fourth and fifth hints ask it.
 bool Bot::FollowHint(PlayerControl::Player& p) {
-    if (!lookedForTutorial_) {
-        tutorial_ = engine_.GetScene().FindObjectOfType<PlayerControl::Tutorial>();
-        lookedForTutorial_ = true;
-    }
+    // Found again after the scene is loaded anew.
+    if (!tutorial_) tutorial_ = engine_.GetScene().FindObjectOfType<PlayerControl::Tutorial>();
     const PlayerControl::Tutorial* tutorial = tutorial_.Get();
     const int hint = tutorial ? tutorial->ShownHint() : -1;
     if (hint != 1 && swipeFrames_ > 0) {
@@ -210,6 +209,7 @@ void Bot::BeforeFrame() {
     if (!p || !p->IsCommissioned() || p->HasDied()) {
         Release();
         Steer(0);
+        menu_.BeforeFrame();  // the menu or the results, when up
         return;
     }
     if (FollowHint(*p)) return;

@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "app/MenuBot.h"
 #include "core/signals/Signal.h"
 #include "engine/scene/Object.h"
 
@@ -28,10 +29,12 @@ namespace App {
 // a crash is near or a better car is within reach ahead, and holds in
 // flight once a car is highlighted. In the guided first runs it does what
 // the hint on screen asks: holds, swipes the finger sideways, lets go, holds
-// again. Seeded, so a seed replays a run.
+// again. Between runs its MenuBot taps through the menu, the results and the
+// task screen. Seeded, so a seed replays a run.
 class Bot {
 public:
-    Bot(engine::Engine& engine, uint64_t seed);
+    // `garage`: browse the car carousel before each run (MenuBot).
+    Bot(engine::Engine& engine, uint64_t seed, bool garage = false);
     ~Bot();
 
     // Decides and queues this frame's input; call before the frame runs.
@@ -55,12 +58,12 @@ private:
     void Steer(float x);
 
     engine::Engine& engine_;
+    MenuBot menu_;
     std::mt19937 rng_;
     engine::Ref<PlayerControl::Player> player_;
     SignalsFramework::Subscription spawned_;
     bool pressed_ = false;
     engine::Ref<PlayerControl::Tutorial> tutorial_;
-    bool lookedForTutorial_ = false;
     glm::vec2 finger_{270, 700};
     int swipeFrames_ = 0;
     float steer_ = 0;

@@ -23,6 +23,13 @@ public:
     TaskTally(const TaskTally&) = delete;
     TaskTally& operator=(const TaskTally&) = delete;
 
+    // The manager of the scene now loaded: a scene loaded anew brings a new
+    // one, whose picks are counted from there on.
+    void SetManager(const Profile::TaskManager* manager) {
+        manager_ = manager;
+        lastPick_ = -1;
+    }
+
     int Offered() const { return offered_; }
     int Completed() const { return completed_; }
     int RewardsPaid() const { return rewardsPaid_; }

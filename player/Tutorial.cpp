@@ -41,6 +41,12 @@ void Tutorial::Awake() {
         if (!PlayerProfile::IsTutorialDone()) Step4();
     }).AddTo(*this);
     Hub::PrepareTutorial.Subscribe([this] { OnPrepareTutorial(); }).AddTo(*this);
+    // The traffic of a level keeps clear of the spawn point as it stands
+    // when the level is made: past the tutorial, the start is moved up the
+    // road before that, so no car is placed where the run begins.
+    Hub::GenerateLevel.Subscribe([this] {
+        if (Skipped()) MoveSpawnUpTheRoad();
+    }).AddTo(*this);
     Hub::ThirdStep.Subscribe([this] {
         if (!PlayerProfile::IsTutorialDone()) Step3();
     }).AddTo(*this);
@@ -76,12 +82,18 @@ bool Tutorial::OnACar() const {
     return p && p->AttachedToCar;
 }
 
+bool Tutorial::Skipped() { return PlayerProfile::IsTutorialDone() && PlayerProfile::TutorCounter() == kCompletionsToSkip; }
+
+void Tutorial::MoveSpawnUpTheRoad() {
+    if (Spawning::SpawnPoint* spawn = _spawnPoint.Get())
+        (spawn->_transform ? *spawn->_transform : spawn->GetTransform()).SetPosition(kSkippedSpawn);
+}
+
 // Before each run.
 void Tutorial::OnPrepareTutorial() {
     if (PlayerProfile::TutorCounter() < kCompletionsToSkip) PlayerProfile::SetIsTutorialDone(false);
-    if (PlayerProfile::IsTutorialDone() && PlayerProfile::TutorCounter() == kCompletionsToSkip) {
-        if (Spawning::SpawnPoint* spawn = _spawnPoint.Get())
-            (spawn->_transform ? *spawn->_transform : spawn->GetTransform()).SetPosition(kSkippedSpawn);
+    if (Skipped()) {
+        MoveSpawnUpTheRoad();
         if (engine::SceneObject* o = _gameObjectForTutorial.Get()) o->SetActive(false);
         if (!_flag) {
             _flag = true;
@@ -166,6 +178,9 @@ void Tutorial::Step3() {
 
 // Hold to hook: the character hangs over its target until the touch is down.
 void Tutorial::Step4() {
+    // The jump may have come before the fixed step that sees the release (a
+    // frame without one): the hook hint takes the jump hint's place.
+    HideHint(2);
     ShowHint(3);
     UpdateSystem::SetIsPaused(true);
     _stepCount = 4;

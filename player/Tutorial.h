@@ -60,6 +60,9 @@ protected:
     void FixedUpdate() override;
 
 private:
+    // Completed often enough that runs start up the road without it.
+    static bool Skipped();
+    void MoveSpawnUpTheRoad();
     void OnPrepareTutorial();
     void OnFiveStepOff();
     void Step1();

@@ -17,14 +17,16 @@ namespace PlayerControl {
 
 LR_REGISTER_TYPE(engine::TypeRegistry::Component<TutorialController>("TutorialController")
                      .Field("m_Destructables", &TutorialController::m_Destructables)
-                     .Field("_clearTrafficUntil", &TutorialController::_clearTrafficUntil));
+                     .Field("_clearTrafficUntil", &TutorialController::_clearTrafficUntil)
+                     .Field("_clearStartUntil", &TutorialController::_clearStartUntil));
 
 void TutorialController::Awake() {
     // A new level: the segments' obstacles leave the stretch before the
     // scripted cars are put on it (SpawnTutorial comes after this object).
-    GM::Hub::GenerateLevel.Subscribe([this] {
-        if (TutorialPlayed()) WithdrawObstacles();
-    }).AddTo(*this);
+    // Past the tutorial the runs start further up the road, where the
+    // segments have obstacle places: the start is kept clear of them too.
+    GM::Hub::GenerateLevel.Subscribe([this] { WithdrawObstacles(TutorialPlayed() ? _clearTrafficUntil : _clearStartUntil); })
+        .AddTo(*this);
     GM::Hub::PlayerSpawned.Subscribe([this](Player*) {
         for (Obstacle::DestructibleObstacle* o : m_Destructables)
             if (o) o->Show();
@@ -43,8 +45,8 @@ bool TutorialController::TutorialPlayed() const {
     return Profile::PlayerProfile::TutorCounter() < Tutorial::kCompletionsToSkip;
 }
 
-void TutorialController::WithdrawObstacles() {
-    if (_clearTrafficUntil <= 0) return;
+void TutorialController::WithdrawObstacles(float untilZ) {
+    if (untilZ <= 0) return;
     auto* roads = GetSceneObject().GetScene().FindObjectOfType<Generator::RandomRoadGenerator>();
     if (!roads) return;
     for (Levels::Road* road : roads->SpawnedRoads()) {
@@ -52,7 +54,7 @@ void TutorialController::WithdrawObstacles() {
         if (!bounds) continue;
         for (Pooling::IGenericPoolElement* e : bounds->SpawnedObstacles()) {
             auto* o = dynamic_cast<Obstacle::GenericObstacle*>(e);
-            if (o && o->IsCommissioned() && o->Position().z < _clearTrafficUntil) o->Withdraw(road->Markup());
+            if (o && o->IsCommissioned() && o->Position().z < untilZ) o->Withdraw(road->Markup());
         }
     }
 }

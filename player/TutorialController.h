@@ -24,13 +24,14 @@ class TutorialController final : public engine::Component {
 public:
     std::vector<Obstacle::DestructibleObstacle*> m_Destructables;
     float _clearTrafficUntil = 0;  // z; 0 leaves the traffic alone
+    float _clearStartUntil = 0;    // z kept free of obstacles once runs start up the road; 0: none
 
     TutorialController() { UseEngineCallbacks(kUpdate); }
 
     // Returns the random traffic standing before _clearTrafficUntil to its pools.
     void ClearTraffic();
-    // Takes the segments' obstacles before _clearTrafficUntil off the road.
-    void WithdrawObstacles();
+    // Takes the segments' obstacles before `untilZ` off the road.
+    void WithdrawObstacles(float untilZ);
     // Whether the next run still plays the tutorial.
     bool TutorialPlayed() const;
 

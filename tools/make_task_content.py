@@ -68,6 +68,7 @@ TUTORIAL_CARS = [
 JUMP_TRIGGER_Z = 110
 CRATES = [[0, 0, 40], [0, 0, 55]]
 CLEAR_TRAFFIC_UNTIL = 450  # no random traffic or obstacles before it while the tutorial is played
+CLEAR_START_UNTIL = 45  # after it runs start at z 20: no obstacle before this, so none under the start car
 
 
 def r(v):
@@ -299,7 +300,8 @@ def tutorial_area():
     return {"name": "TutorialArea", "id": "tutorialArea",
             "components": [{"type": "TutorialController",
                             "fields": {"m_Destructables": [f"#{c['id']}" for c in crates],
-                                       "_clearTrafficUntil": CLEAR_TRAFFIC_UNTIL}}],
+                                       "_clearTrafficUntil": CLEAR_TRAFFIC_UNTIL,
+                                       "_clearStartUntil": CLEAR_START_UNTIL}}],
             "children": [trigger] + crates}
 
 

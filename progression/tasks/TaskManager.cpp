@@ -65,10 +65,15 @@ void TaskManager::Subscribe() {
         SelectTaskNumber();
     }));
     _subs.push_back(Hub::HideMainMenu.Subscribe([this] {
+        _fallCounted = false;
         view_.SetLabelActive(true);
         if (TasksActive()) view_.PlayAnimation(kShowOnStartAnimation);
     }));
+    // A fall can touch the ground several times (it bounces from piece to
+    // piece); the run counts once towards its task's two runs.
     _subs.push_back(Hub::PlayerHitGround.Subscribe([this] {
+        if (_fallCounted) return;
+        _fallCounted = true;
         if (PlayerProfile::TutorCounter() == 3)
             PlayerProfile::SetChallangeSessionCounter(PlayerProfile::ChallangeSessionCounter() + 1);
         view_.SetLabelActive(false);

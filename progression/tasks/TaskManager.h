@@ -126,6 +126,7 @@ private:
     int _challengeNumber = 0;
     int _valueHop = -1;
     bool _stayOnCar = false;
+    bool _fallCounted = false;  // this run's fall has been counted
     std::string _idLockedCar;
     bool _hasIdLockedCar = false;
     std::vector<Data::TasksData*> _bufer;

@@ -66,6 +66,10 @@ TEST(TasksScenario, ANewProfileUnderTheBotIsTaughtThenCompletesTasksAndTheReport
         EXPECT_EQ(t["completed"], completed);
         EXPECT_EQ(t["rewards_paid"], paid);
         EXPECT_EQ(PlayerProfile::InGameCurrency(), paid) << "every reward counted up into the balance";
+        // Each settled run brings the menu back once, after the task screen
+        // (the last run ends the program before its results close).
+        EXPECT_EQ(r["signals"]["ShowMainMenu"], 39);
+        EXPECT_EQ(r["signals"]["HideMainMenu"], 40);
         EXPECT_EQ(r["log"]["errors"], 0);
         EXPECT_EQ(r["log"]["warnings"], 0);
         EXPECT_EQ(r["lane_chains"], "valid");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "app/MenuBot.h"
 #include "core/update/UpdateSystem.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
@@ -28,6 +29,7 @@ using Profile::PlayerProfile;
 class TutorialScenarioTest : public ::testing::Test {
 protected:
     std::unique_ptr<App::Game> game;
+    std::unique_ptr<App::MenuBot> hand;  // taps the centred car, and CONTINUE on the results
     App::Options options;
     std::vector<SignalsFramework::Subscription> subs;
     std::vector<std::string> fired;
@@ -49,9 +51,11 @@ protected:
             subs.push_back(s->Subscribe([this, s] { fired.push_back(s->Name()); }));
         subs.push_back(Hub::PlayerSpawned.Subscribe([this](PlayerControl::Player* p) { player = p; }));
         game->Load();
+        hand = std::make_unique<App::MenuBot>(game->GetEngine(), false);
     }
     void TearDown() override {
         for (auto& s : subs) s.Dispose();
+        hand.reset();
         game.reset();
         std::filesystem::remove_all(options.dataDir);
         Tests::ResetGlobals();
@@ -82,6 +86,11 @@ protected:
     // swipe (150 pixels first, which is not enough), let go, hold again.
     // `stealHint` is what it does at the last hint: keep holding or let go.
     void FollowHints(bool letGoOfTheSteal) {
+        if (hand->BeforeFrame()) {  // the menu or the results: the hand's taps lift the finger
+            down = false;
+            game->RunFrame();
+            return;
+        }
         const int hint = Tutorial().ShownHint();
         switch (hint) {
             case 0: if (!down) Press(); break;
@@ -105,6 +114,7 @@ protected:
     template <class Pred>
     bool FramesUntil(Pred done, int limit) {
         for (int i = 0; i < limit; ++i) {
+            hand->BeforeFrame();
             game->RunFrame();
             if (done()) return true;
         }

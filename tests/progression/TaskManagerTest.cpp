@@ -110,11 +110,13 @@ protected:
         return tm;
     }
     // One run as the game plays it, with `during` in the middle, then the
-    // results closed. Physics steps of 0.02 s run the task.
+    // results closed. Physics steps of 0.02 s run the task. The fall touches
+    // the ground twice, as one that bounces onto the next ground piece does.
     void Run(TaskManager& tm, const std::function<void()>& during) {
         Hub::HideMainMenu.Fire();
         during();
         tm.FixedStep(0.02f);
+        Hub::PlayerHitGround.Fire();
         Hub::PlayerHitGround.Fire();
         Hub::HideResultRaceScreen.Fire();
     }
