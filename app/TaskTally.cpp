@@ -25,10 +25,13 @@ TaskTally::TaskTally(const Profile::TaskManager* manager) : manager_(manager) {
             o.number = task->_challengeNumber;
             o.reward = task->_taskReward;
             if (Data::ITaskLabel* label = manager_->TaskLabelObj()) {
+                size_t n = 0;
+                const size_t room = o.task.size() - 1;  // the last stays the terminating zero
                 for (engine::Text* t : {label->TextTaskPartOne(), label->TextTaskPartTwo(), label->TextTaskPartThree()}) {
                     if (!t || t->text.empty()) continue;
-                    if (!o.task.empty()) o.task += ' ';
-                    o.task += t->text;
+                    if (n > 0 && n < room) o.task[n++] = ' ';
+                    for (char c : t->text)
+                        if (n < room) o.task[n++] = c;
                 }
             }
             offers_.push_back(o);
@@ -51,7 +54,7 @@ TaskTally::~TaskTally() {
 nlohmann::json TaskTally::ToJson() const {
     nlohmann::json offers = nlohmann::json::array();
     for (const Offer& o : offers_)
-        offers.push_back({{"number", o.number}, {"task", o.task}, {"runs", o.runs}, {"completed", o.completed},
+        offers.push_back({{"number", o.number}, {"task", std::string(o.task.data())}, {"runs", o.runs}, {"completed", o.completed},
                           {"reward", o.reward}});
     return {{"offered", offered_},   {"runs_with_task", runs_}, {"completed", completed_},
             {"rewards_paid", rewardsPaid_}, {"offers", offers}};

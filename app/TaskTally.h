@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,9 @@ public:
 private:
     struct Offer {
         int number = 0;
-        std::string task;  // the sentence as the label shows it
+        // The sentence as the label shows it, kept in place: a pick made as
+        // a run starts allocates nothing.
+        std::array<char, 96> task{};
         int runs = 0;
         bool completed = false;
         int reward = 0;

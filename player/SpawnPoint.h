@@ -26,7 +26,8 @@ namespace Spawning {
 
 // Where each run starts: creates the player character and its first car
 // (DoSpawn, on SpawnPlayer) and, while the run goes on, lays a distance
-// marker on the road 200 ahead of the player every 1000 units.
+// marker on the road 200 ahead of the player every 1000 units (taken from
+// the markers' pool; the marker template's root is a pool element).
 //
 // The markers follow the published character position (PlayerPositionChanged).
 class SpawnPoint final : public engine::Component, public UpdateSys::IUpdatable {

@@ -29,7 +29,12 @@ public:
     engine::Ref<engine::Text> _taskCurrencyValue;
     float _partGap = 14;  // canvas units between the sentence's parts
 
-    TaskLabel() { UseEngineCallbacks(kUpdate); }
+    TaskLabel() {
+        UseEngineCallbacks(kUpdate);
+        // Room for the longest part, so a new task's sentence is compared and
+        // kept without allocating.
+        for (std::string& laid : m_Laid) laid.reserve(kLaidRoom);
+    }
 
     engine::SceneObject* Prefab() const override { return _prefab.Get(); }
     engine::Text* TextTaskPartOne() const override { return _textTaskPartOne.Get(); }
@@ -53,6 +58,7 @@ protected:
     void Update() override;
 
 private:
+    static constexpr size_t kLaidRoom = 64;
     std::string m_Laid[3];
     float m_LaidSize[3] = {-1, -1, -1};
 };
