@@ -73,21 +73,48 @@ void RandomCarGenerator::OnSystemUpdate(float) {
         UpdateSystem::StopUpdate(this);
         return;
     }
-    ProcessSpawning();
+    if (_passesPerFrame <= 1) {
+        ProcessSpawning();
+    } else {
+        int present = _maxCarsPresent > 0 ? CarsPresent() : 0;
+        int passes = _passesPerFrame;
+        while (passes > 0 && !_spawnData.empty())
+            for (size_t r = 0; r < _spawnData.size() && passes > 0; --passes)
+                if (ServePass(r, present)) ++r;
+    }
     CleanQueue();
 }
 
 void RandomCarGenerator::ProcessSpawning() {
+    int present = _maxCarsPresent > 0 ? CarsPresent() : 0;
+    ServePass(0, present);
+}
+
+bool RandomCarGenerator::ServePass(size_t request, int& present) {
     ++m_SpawnPasses;
-    SpawnData data = _spawnData.front();
-    for (int t = 0; t < _maxRandomizationRetries; ++t)
-        if (TryToSpawn(data)) break;
+    SpawnData data = _spawnData[request];
+    if (_maxCarsPresent <= 0 || present < _maxCarsPresent)
+        for (int t = 0; t < _maxRandomizationRetries; ++t)
+            if (TryToSpawn(data)) {
+                ++present;
+                break;
+            }
     if (data.Quantity <= 0) {
-        _spawnData.erase(_spawnData.begin());
-    } else {
-        --data.Quantity;
-        _spawnData.front() = data;
+        _spawnData.erase(_spawnData.begin() + static_cast<std::ptrdiff_t>(request));
+        return false;
     }
+    --data.Quantity;
+    _spawnData[request] = data;
+    return true;
+}
+
+int RandomCarGenerator::CarsPresent() const {
+    int n = 0;
+    for (size_t i = 0; i < TrackedCarCount(); ++i) {
+        const Cars::CarController* car = TrackedCar(i);
+        if (car && car->IsCommissioned()) ++n;
+    }
+    return n;
 }
 
 bool RandomCarGenerator::TryToSpawn(SpawnData& data) {

@@ -266,6 +266,7 @@ uint32_t WorldImpl::Move(CharacterMover& mover, const glm::vec3& displacement) {
     if (ep->pending) ProcessPending();
     ColliderEntry& e = *ep;
     if (e.kind != EntryKind::Mover || !e.objectInWorld) return kCollidedNone;
+    ++moveCount;
 
     Transform& t = mover.GetTransform();
     btCollisionObject& o = *e.object;

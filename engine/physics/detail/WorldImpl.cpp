@@ -95,9 +95,9 @@ WorldImpl::WorldImpl() {
     prevPairs_.reserve(512);
     curPairs_.reserve(512);
     triggerHits_.reserve(512);
-    leftEvents_.reserve(256);
+    leftEvents_.reserve(512);  // as many as the pairs (KeepEventRoom)
     stepEvents_.reserve(512);
-    dispatch_.reserve(512);
+    dispatch_.reserve(1024);
     ignored_.reserve(64);
 }
 
@@ -283,7 +283,19 @@ void WorldImpl::Step(float seconds) {
     CollectPairs();
     BuildEvents();
     prevPairs_.swap(curPairs_);
+    KeepEventRoom();
     Dispatch();
+}
+
+void WorldImpl::KeepEventRoom() {
+    // A collider leaving the world makes an exit event for each trigger pair
+    // it is in, so all the exits before the next step are at most the pairs
+    // now touching; a clean-up that takes every car out reaches that. The
+    // room follows the most pairs the world has held, so it grows only when
+    // the pair list itself did, never at a clean-up.
+    if (leftEvents_.capacity() < prevPairs_.size()) leftEvents_.reserve(prevPairs_.capacity());
+    const size_t events = leftEvents_.capacity() + stepEvents_.capacity();
+    if (dispatch_.capacity() < events) dispatch_.reserve(events);
 }
 
 void WorldImpl::KeepEntryRoom() {

@@ -186,6 +186,7 @@ public:
 
     double simulatedTime = 0;
     uint64_t stepCount = 0;
+    uint64_t moveCount = 0;  // character moves made, for measuring how much traffic is driven
     bool queriesHitTriggers_ = true;
     bool queriesHitTriggers2D = true;
     std::array<std::string, kLayerCount> layerNames;
@@ -218,6 +219,7 @@ private:
     void CollectPairs();
     void BuildEvents();
     bool StayHeard(const Collider& c) const;
+    void KeepEventRoom();
     void Dispatch();
     void Deliver(const PendingEvent& ev, bool sideA);
     void RefreshAll();

@@ -13,10 +13,11 @@ namespace {
 // made of a mover with a body collider and a crash trigger below it.
 struct Traffic : PhysicsScene {
     std::vector<engine::CharacterMover*> cars;
+    std::vector<engine::BoxCollider*> segments;
 
     explicit Traffic(int count) {
         Box("Road", {0, -0.5f, 250}, {40, 1, 1000});
-        for (int i = 0; i < 10; ++i) Box("Segment", {0, 2, i * 100.0f}, {30, 6, 100}, true);
+        for (int i = 0; i < 10; ++i) segments.push_back(&Box("Segment", {0, 2, i * 100.0f}, {30, 6, 100}, true));
         for (int i = 0; i < count; ++i) {
             const glm::vec3 p((i % 5) * 4.0f - 8.0f, 1.0f, (i / 5) * 10.0f);
             engine::CharacterMover& car = Mover("Car", p, 0.8f, 2.0f);
@@ -53,6 +54,32 @@ TEST(PhysicsSteadyStateTest, StepsMovesAndQueriesAllocateNothingOnceWarm) {
     }
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(traffic.cars[0]->IsGrounded());
+}
+
+// Counts exits without allocating (EventProbe keeps a log).
+struct ExitCount : engine::Component {
+    int exits = 0;
+    void OnTriggerExit(engine::Collider&) override { ++exits; }
+};
+
+TEST(PhysicsSteadyStateTest, ACleanUpOfMoreCarsThanTheExitRoomAllocatesNothing) {
+    // 300 cars, each inside a segment trigger: taking them all out in one
+    // frame makes an exit event for every pair before the next step.
+    Traffic traffic(300);
+    std::vector<ExitCount*> counts;
+    for (engine::BoxCollider* s : traffic.segments) counts.push_back(s->GetSceneObject().AddComponent<ExitCount>());
+    for (int i = 0; i < 10; ++i) traffic.Frame();
+    long count;
+    {
+        Tests::AllocationCounter allocations;
+        for (engine::CharacterMover* car : traffic.cars) car->GetSceneObject().SetActive(false);
+        traffic.Physics().Step(0.02f);
+        count = allocations.Count();
+    }
+    EXPECT_EQ(count, 0);
+    int exits = 0;
+    for (const ExitCount* c : counts) exits += c->exits;
+    EXPECT_GE(exits, 300);
 }
 
 TEST(PhysicsSteadyStateTest, AFreshWorldTakesInABusyLevelWithoutGoingToTheHeap) {
