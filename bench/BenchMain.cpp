@@ -126,6 +126,12 @@ int main(int argc, char** argv) {
         const Bench::FrameStats floorRatio = Bench::FrameStats::Of(base.floorRatios);
         double floorRatioMin = 0;
         if (!base.floorRatios.empty()) floorRatioMin = *std::min_element(base.floorRatios.begin(), base.floorRatios.end());
+        const Bench::FrameStats replayFrame = Bench::FrameStats::Of(base.replayFrameMs);
+        const Bench::FrameStats replay = Bench::FrameStats::Of(base.replayMs);
+        const Bench::FrameStats replayRatio = Bench::FrameStats::Of(base.replayRatios);
+        double replayRatioMin = 0;
+        if (!base.replayRatios.empty())
+            replayRatioMin = *std::min_element(base.replayRatios.begin(), base.replayRatios.end());
         const Bench::FrameStats bullet = Bench::FrameStats::Of(base.baselineMs);
         const double frames = static_cast<double>(base.frameMs.size());
         const double allocationsPerFrame = static_cast<double>(base.allocations) / frames;
@@ -189,7 +195,9 @@ int main(int argc, char** argv) {
                                {"physics_pool_requests_per_frame", Round(static_cast<double>(s.physicsPoolRequests) / n, 0.01)},
                                {"bot_ms_median", Round(Bench::FrameStats::Of(s.botMs).median)},
                                {"bullet_in_frame_ms_median", Round(Bench::FrameStats::Of(s.floorBulletMs).median)},
-                               {"bullet_in_frame_ratio", Round(Bench::FrameStats::Of(s.floorRatios).median, 0.01)}});
+                               {"bullet_in_frame_ratio", Round(Bench::FrameStats::Of(s.floorRatios).median, 0.01)},
+                               {"replay_floor_ms_median", Round(Bench::FrameStats::Of(s.replayMs).median)},
+                               {"replay_floor_ratio", Round(Bench::FrameStats::Of(s.replayRatios).median, 0.01)}});
             scalingDetails.push_back({{"traffic", s.traffic.Label()}, {"frames_in_runs", ms.size()}, {"p99", Round(st.p99)},
                                       {"segments", s.segments},
                                       {"all_frames_median", Round(Bench::FrameStats::Of(s.frameMs).median)},
@@ -229,6 +237,11 @@ int main(int argc, char** argv) {
             {"bullet_baseline_ms", {{"median", Round(bullet.median)}}},
             {"bullet_baseline_ratio", bullet.median > 0 ? Round(frame.median / bullet.median, 0.01) : 0.0},
             {"bullet_in_frame_ms", {{"median", Round(floorBullet.median)}, {"p99", Round(floorBullet.p99)}}},
+            {"replay_floor_ms", {{"median", Round(replay.median)}, {"p99", Round(replay.p99)}}},
+            {"replay_floor_ratio", {{"median", Round(replayRatio.median, 0.01)},
+                                    {"min", Round(replayRatioMin, 0.01)},
+                                    {"max", Round(replayRatio.max, 0.01)},
+                                    {"blocks", base.replayRatios.size()}}},
             {"bullet_in_frame_ratio", {{"median", Round(floorRatio.median, 0.01)},
                                        {"min", Round(floorRatioMin, 0.01)},
                                        {"max", Round(floorRatio.max, 0.01)},
@@ -281,6 +294,13 @@ int main(int argc, char** argv) {
                                  {"untimed_frame_ms_median", Round(floorFrame.median)},
                                  {"calls_per_frame", Round(Mean(base.floorCalls), 0.1)},
                                  {"clock_read_us", Round(base.floorClockCostUs, 0.001)}}},
+            {"replay_floor", {{"game_frames", base.replayFrameMs.size()}, {"replayed_frames", base.replayMs.size()},
+                              {"game_frame_ms_median", Round(replayFrame.median)},
+                              {"calls_per_frame", Round(Mean(base.replayOps), 0.1)},
+                              {"game_pairs", Round(Mean(base.replayGamePairs), 0.1)},
+                              {"replay_pairs", Round(Mean(base.replayPairs), 0.1)},
+                              {"game_objects", Round(Mean(base.replayGameObjects), 0.1)},
+                              {"replay_objects", Round(Mean(base.replayObjects), 0.1)}}},
             {"bullet_baseline", {{"capsules", base.baselineCapsules}, {"triggers", base.baselineTriggers},
                                  {"bodies", base.baselineBodies}, {"colliders", base.baselineColliders},
                                  {"p99", Round(bullet.p99)}, {"max", Round(bullet.max)}}},
@@ -310,15 +330,18 @@ int main(int argc, char** argv) {
                     base.baselineColliders, bullet.median > 0 ? frame.median / bullet.median : 0.0);
         std::printf("  Bullet in frame     median %.4f ms of Bullet's own calls in the game's frames; ours/Bullet %.2f (%.2f to %.2f over %zu blocks, A/B interleaved)\n",
                     floorBullet.median, floorRatio.median, floorRatioMin, floorRatio.max, base.floorRatios.size());
-        std::printf("  traffic     cars  moved/step  frame ms median  us/car  (pairs)   heap calls/frame  pool requests/frame  ours/Bullet in frame\n");
+        std::printf("  replayed floor      median %.4f ms replaying the frame's calls into a plain Bullet world (%.1f calls); ours/replay %.2f (%.2f to %.2f over %zu blocks, A/B interleaved)\n",
+                    replay.median, Mean(base.replayOps), replayRatio.median, replayRatioMin, replayRatio.max,
+                    base.replayRatios.size());
+        std::printf("  traffic     cars  moved/step  frame ms median  us/car  (pairs)   heap calls/frame  pool requests/frame  ours/Bullet in frame  ours/replay\n");
         for (size_t k = 0; k < scaling.size(); ++k)
-            std::printf("  %-9s %6.1f  %6.1f      %.4f         %6.2f  (%5.1f)   %.4f            %6.2f               %.2f\n",
+            std::printf("  %-9s %6.1f  %6.1f      %.4f         %6.2f  (%5.1f)   %.4f            %6.2f               %.2f                  %.2f\n",
                         scaling[k]["traffic"].get<std::string>().c_str(), scaling[k]["cars"].get<double>(),
                         scaling[k]["cars_moved_per_step"].get<double>(), scaling[k]["frame_ms_median"].get<double>(),
                         scaling[k]["us_per_car"].get<double>(), scalingDetails[k]["overlapping_pairs"].get<double>(),
                         scaling[k]["heap_calls_per_frame"].get<double>(),
                         scaling[k]["physics_pool_requests_per_frame"].get<double>(),
-                        scaling[k]["bullet_in_frame_ratio"].get<double>());
+                        scaling[k]["bullet_in_frame_ratio"].get<double>(), scaling[k]["replay_floor_ratio"].get<double>());
         if (!perCar.is_null())
             std::printf("  cost per car        slope %.2f us/car over the target counts; %.2f to %.2f us/car (spread %.0f %% of the median)\n",
                         perCar["slope_us_per_car"].get<double>(), perCar["us_per_car_min"].get<double>(),

@@ -14,6 +14,7 @@
 #include "app/Game.h"
 #include "bench/BulletBaseline.h"
 #include "bench/FrameStats.h"
+#include "bench/PhysicsReplay.h"
 #include "core/pooling/GenericPool.h"
 #include "core/pooling/PoolingExt.h"
 #include "core/util/ComponentLookup.h"
@@ -309,6 +310,66 @@ PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseli
                         blockB.push_back(ms);
                     } else {
                         result.floorFrameMs.push_back(t1 - t0);
+                        blockA.push_back(t1 - t0);
+                    }
+                }
+                if ((i + 1) % blockFrames == 0) closeBlock();
+            }
+            closeBlock();
+        }
+
+        {
+            // The replayed floor, interleaved as the in-frame one: frame A
+            // the game's own, timed; frame B the game's, untimed, with its
+            // calls into Bullet recorded, then those calls replayed into a
+            // plain Bullet world brought level with the game's first
+            // (untimed), the replay timed.
+            PhysicsReplay replay(physics);
+            constexpr size_t kBlocks = 10;
+            const size_t blockFrames = std::max<size_t>(2, n / kBlocks);
+            std::vector<double> blockA, blockB;
+            blockA.reserve(blockFrames);
+            blockB.reserve(blockFrames);
+            auto closeBlock = [&] {
+                if (!blockA.empty() && !blockB.empty()) {
+                    const double b = FrameStats::Of(blockB).median;
+                    if (b > 0) result.replayRatios.push_back(FrameStats::Of(blockA).median / b);
+                }
+                blockA.clear();
+                blockB.clear();
+            };
+            for (size_t i = 0; i < n; ++i) {
+                const bool replayed = (i % 2) == 1;
+                const bool inRun = game.Runs() && game.Runs()->InRun();
+                game.DriveFrame();
+                game.BotFrame();
+                if (replayed) {
+                    replay.Mirror();
+                    replay.Record(true);
+                }
+                const double t0 = ThreadCpuMs();
+                game.EngineFrame();
+                const double t1 = ThreadCpuMs();
+                double replayMs = 0;
+                int ops = 0;
+                if (replayed) {
+                    replay.Record(false);
+                    const double r0 = ThreadCpuMs();
+                    ops = replay.Replay();
+                    replayMs = ThreadCpuMs() - r0;
+                }
+                const bool stillInRun = game.Runs() && game.Runs()->InRun();
+                if (inRun && stillInRun) {
+                    if (replayed) {
+                        result.replayMs.push_back(replayMs);
+                        result.replayOps.push_back(ops);
+                        result.replayGamePairs.push_back(physics.Impl().BulletWorld().getPairCache()->getNumOverlappingPairs());
+                        result.replayPairs.push_back(replay.Pairs());
+                        result.replayGameObjects.push_back(physics.Impl().BulletWorld().getNumCollisionObjects());
+                        result.replayObjects.push_back(replay.Objects());
+                        blockB.push_back(replayMs);
+                    } else {
+                        result.replayFrameMs.push_back(t1 - t0);
                         blockA.push_back(t1 - t0);
                     }
                 }

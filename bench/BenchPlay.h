@@ -48,6 +48,14 @@ struct PlayResult {
     std::vector<double> floorFrameMs, floorBulletMs, floorRatios;
     std::vector<int> floorCalls;  // calls into Bullet each timed frame made
     double floorClockCostUs = 0;  // one clock read, taken off each timed call
+    // The replayed floor (every play): more frames again, alternately the
+    // game's frame timed (A) and the game's frame recorded untimed with its
+    // calls into Bullet replayed into a plain Bullet world, timed (B);
+    // frames of runs only. replayRatios holds ours/replay of blocks.
+    std::vector<double> replayFrameMs, replayMs, replayRatios;
+    std::vector<int> replayOps;  // calls each replayed frame played
+    // After each replayed frame: pairs and objects in the game's world and in the copy.
+    std::vector<int> replayGamePairs, replayPairs, replayGameObjects, replayObjects;
     // The Bullet-only baseline of the same frames (when asked for).
     std::vector<double> baselineMs;
     int baselineCapsules = 0, baselineTriggers = 0, baselineBodies = 0, baselineColliders = 0;

@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletCallLog.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/BulletTime.h"
 #include "engine/physics/detail/WorldImpl.h"
@@ -328,6 +329,7 @@ void WorldImpl::SimulateStep(float seconds) {
     struct Reset {
         ~Reset() { t_stepping = nullptr; }
     } reset;
+    if (BulletCallSink* log = BulletCallLog::sink) log->Stepped(seconds);
     BulletTimeScope timed;
     world_->stepSimulation(seconds, 0, seconds);
 }

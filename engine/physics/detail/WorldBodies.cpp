@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletCallLog.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/EntryUtil.h"
 #include "engine/scene/SceneObject.h"
@@ -63,6 +64,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     bodies_.push_back(&b);
     b.moved = false;
     t.AddWatcher(b);
+    if (BulletCallSink* log = BulletCallLog::sink) log->Entered(*b.body);
 
     // Colliders below now belong to this body unless a nearer one claims them.
     scratchColliders_.clear();
@@ -94,6 +96,7 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
     while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
     b.compound->addChildShape(btTransform::getIdentity(), b.placeholder.get());
     b.hasPlaceholder = true;
+    if (BulletCallSink* log = BulletCallLog::sink) log->Leaving(*b.body);
     world_->removeRigidBody(b.body.get());
     SwapRemove(bodies_, b);
     EraseValue(dirtyBodies_, &b);
@@ -153,6 +156,7 @@ void WorldImpl::ApplyFactors(BodyEntry& b) {
 void WorldImpl::BodyKinematicChanged(Rigidbody& rb) {
     BodyEntry* b = rb.entry_.get();
     if (!b || b->world != this) return;
+    if (BulletCallSink* log = BulletCallLog::sink) log->Leaving(*b->body);
     world_->removeRigidBody(b->body.get());
     UpdateMassProps(*b);
     ApplyBodyFlags(*b);
@@ -163,6 +167,7 @@ void WorldImpl::BodyKinematicChanged(Rigidbody& rb) {
     world_->addRigidBody(b->body.get(), kAllGroups, kAllGroups);
     ApplyBodyFlags(*b);
     ApplyFactors(*b);
+    if (BulletCallSink* log = BulletCallLog::sink) log->Entered(*b->body);
 }
 
 void WorldImpl::BodyMassChanged(Rigidbody& rb) {
@@ -198,6 +203,7 @@ void WorldImpl::RebuildCompound(BodyEntry& b) {
     UpdateMassProps(b);
     RefreshPairs(b.body.get());
     b.childrenDirty = false;
+    if (BulletCallSink* log = BulletCallLog::sink) log->Reshaped(*b.body);
 }
 
 }  // namespace engine::detail

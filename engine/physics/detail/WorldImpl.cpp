@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BulletAllocator.h"
+#include "engine/physics/detail/BulletCallLog.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/BulletTime.h"
 #include "engine/physics/detail/EntryUtil.h"
@@ -141,7 +142,9 @@ void WorldImpl::ProcessPending() {
 }
 
 void WorldImpl::RefreshPairs(btCollisionObject* o) {
-    if (o && o->getBroadphaseHandle()) world_->refreshBroadphaseProxy(o);
+    if (!o || !o->getBroadphaseHandle()) return;
+    world_->refreshBroadphaseProxy(o);
+    if (BulletCallSink* log = BulletCallLog::sink) log->Reshaped(*o);
 }
 
 void WorldImpl::SyncBody(BodyEntry& b) {
@@ -163,6 +166,7 @@ void WorldImpl::SyncBody(BodyEntry& b) {
         BulletTimeScope timed;
         world_->updateSingleAabb(b.body.get());
     }
+    if (BulletCallSink* log = BulletCallLog::sink) log->Moved(*b.body);
 }
 
 void WorldImpl::SyncCollider(ColliderEntry& e) {
@@ -192,6 +196,7 @@ void WorldImpl::SyncCollider(ColliderEntry& e) {
                 BulletTimeScope timed;
                 world_->updateSingleAabb(e.body->body.get());
             }
+            if (BulletCallSink* log = BulletCallLog::sink) log->Moved(*e.body->body);
         }
     } else if (e.objectInWorld) {
         e.object->setWorldTransform(pose);
@@ -199,6 +204,7 @@ void WorldImpl::SyncCollider(ColliderEntry& e) {
             BulletTimeScope timed;
             world_->updateSingleAabb(e.object.get());
         }
+        if (BulletCallSink* log = BulletCallLog::sink) log->Moved(*e.object);
     }
 }
 
