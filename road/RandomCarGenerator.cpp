@@ -37,7 +37,7 @@ LR_REGISTER_TYPE(engine::TypeRegistry::Component<RandomCarGenerator>("RandomCarG
 
 namespace {
 constexpr size_t kExpectedRequests = 16;
-constexpr size_t kExpectedCars = 256;
+constexpr size_t kExpectedCars = 1024;  // room for the dense roads the benchmark plays too
 }  // namespace
 
 void RandomCarGenerator::Awake() {
