@@ -113,7 +113,9 @@ int ScaleTraffic(App::Game& game, const Traffic& traffic) {
 
 // How many cars of one model are out at once is chance: in dense traffic
 // a long warm-up still leaves a model's pool a few cars short of a peak yet
-// to come. Each car model's pool gets a quarter of its peak and two more.
+// to come. Each car model's pool is kept at its peak, a quarter more and two
+// (made between runs, during the warm-up, so what their making grows
+// settles before the measured frames).
 void KeepCarPoolHeadroom(App::Game& game) {
     auto* cars = game.GetEngine().GetScene().FindObjectOfType<Generator::RandomCarGenerator>();
     Pooling::GenericPooler* pooler = Pooling::PoolingExt::GetGenericPooler();
@@ -121,9 +123,11 @@ void KeepCarPoolHeadroom(App::Game& game) {
     for (const Data::CarData* car : cars->_carDataList->AllCars()) {
         const Pooling::GenericPool* pool = car ? pooler->FindPool(car->Prefab()) : nullptr;
         if (!pool) continue;
-        const size_t available = pool->GetTotalObjectCount() - pool->InUseElements.Size();
-        const size_t headroom = pool->PeakInUse() / 4 + 2;
-        pooler->SustainPool(car->Prefab(), static_cast<int>(available + headroom), glm::vec3(0, -100, 0), false);
+        const size_t peak = pool->PeakInUse();
+        const size_t want = peak + peak / 4 + 2;
+        if (pool->GetTotalObjectCount() >= want) continue;
+        const size_t inUse = pool->InUseElements.Size();
+        pooler->SustainPool(car->Prefab(), static_cast<int>(want - inUse), glm::vec3(0, -100, 0), false);
     }
 }
 
@@ -184,10 +188,15 @@ PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseli
             poolsBefore = pools;
             heapBefore = heap;
             if (game.RunsEnded() == runs) continue;
+            KeepCarPoolHeadroom(game);
+            if (Pooling::PoolingExt::TotalObjects() != poolsBefore) {
+                lastGrowth = game.Frames();
+                poolsBefore = Pooling::PoolingExt::TotalObjects();
+                heapBefore = engine::AllocationTally::Count();
+            }
             if (game.RunsEnded() >= options.warmupRuns && game.Frames() - lastGrowth >= options.frames) break;
         }
         engine::AllocationTally::EndCounting();
-        KeepCarPoolHeadroom(game);
         result.warmupFrames = game.Frames();
         result.warmupRuns = game.RunsEnded();
 

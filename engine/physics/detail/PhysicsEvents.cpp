@@ -293,11 +293,21 @@ bool LeavesOf(const btCollisionObject* o, const WorldObject* w, std::array<Leaf,
 // shapes' cores against the sum of their margins answers that without the
 // penetration-depth solver, which dominated the step when triggers overlap
 // deeply (a segment trigger around every car). Concave shapes go the usual way.
+//
+// Two sides that neither moved nor changed since the last step (cars nobody
+// drives, standing in a segment) overlap as they did then: the last step's
+// pairs give the answer without a test. A dynamic body moves in every step.
 bool WorldImpl::TriggerOverlap(const btCollisionObject* o0, const WorldObject* w0, const btCollisionObject* o1,
                                const WorldObject* w1) {
     std::array<Leaf, 16> a, b;
     size_t na = 0, nb = 0;
     if (!LeavesOf(o0, w0, a, na) || !LeavesOf(o1, w1, b, nb)) return false;
+    if (stepCount > 0 && w0->changedAt < stepCount && w1->changedAt < stepCount && !w0->dynamic && !w1->dynamic) {
+        for (size_t i = 0; i < na; ++i)
+            for (size_t j = 0; j < nb; ++j)
+                if (TouchedLastStep(*a[i].collider, *b[j].collider)) triggerHits_.emplace_back(a[i].collider, b[j].collider);
+        return true;
+    }
     for (size_t i = 0; i < na; ++i)
         for (size_t j = 0; j < nb; ++j) {
             btGjkEpaSolver2::sResults r;
@@ -308,6 +318,14 @@ bool WorldImpl::TriggerOverlap(const btCollisionObject* o0, const WorldObject* w
             if (overlap) triggerHits_.emplace_back(a[i].collider, b[j].collider);
         }
     return true;
+}
+
+bool WorldImpl::TouchedLastStep(const Collider& a, const Collider& b) const {
+    const uint64_t ka = std::min(a.Serial(), b.Serial()), kb = std::max(a.Serial(), b.Serial());
+    const auto it = std::lower_bound(prevPairs_.begin(), prevPairs_.end(), ka, [kb](const PairRecord& r, uint64_t k) {
+        return r.keyA != k ? r.keyA < k : r.keyB < kb;
+    });
+    return it != prevPairs_.end() && it->keyA == ka && it->keyB == kb && it->trigger;
 }
 
 void WorldImpl::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {

@@ -258,6 +258,7 @@ void WorldImpl::Depenetrate(ColliderEntry& e) {
         BulletTimeScope timed;
         world_->updateSingleAabb(&o);
     }
+    MarkChanged(o);
     if (BulletCallSink* log = BulletCallLog::sink) log->Moved(o);
     Transform& t = e.collider->GetTransform();
     const glm::vec3 centre = t.TransformPoint(e.collider->Center());
@@ -335,6 +336,7 @@ uint32_t WorldImpl::Move(CharacterMover& mover, const glm::vec3& displacement) {
             BulletTimeScope timed;
             world_->updateSingleAabb(&o);
         }
+        MarkChanged(o);
         if (BulletCallSink* log = BulletCallLog::sink) log->Moved(o);
         e.stamp = t.ChangeStamp();
     }

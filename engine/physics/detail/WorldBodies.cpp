@@ -64,6 +64,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     bodies_.push_back(&b);
     b.moved = false;
     t.AddWatcher(b);
+    MarkChanged(*b.body);
     if (BulletCallSink* log = BulletCallLog::sink) log->Entered(*b.body);
 
     // Colliders below now belong to this body unless a nearer one claims them.
@@ -167,6 +168,7 @@ void WorldImpl::BodyKinematicChanged(Rigidbody& rb) {
     world_->addRigidBody(b->body.get(), kAllGroups, kAllGroups);
     ApplyBodyFlags(*b);
     ApplyFactors(*b);
+    MarkChanged(*b->body);
     if (BulletCallSink* log = BulletCallLog::sink) log->Entered(*b->body);
 }
 
@@ -203,6 +205,7 @@ void WorldImpl::RebuildCompound(BodyEntry& b) {
     UpdateMassProps(b);
     RefreshPairs(b.body.get());
     b.childrenDirty = false;
+    MarkChanged(*b.body);
     if (BulletCallSink* log = BulletCallLog::sink) log->Reshaped(*b.body);
 }
 

@@ -239,6 +239,7 @@ void WorldImpl::Attach(ColliderEntry& e) {
     // is always active), so they sleep and keep out of the per-step box update.
     o.forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     e.objectInWorld = true;
+    MarkChanged(o);
     if (BulletCallSink* log = BulletCallLog::sink) log->Entered(o);
 }
 

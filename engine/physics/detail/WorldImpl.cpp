@@ -144,6 +144,7 @@ void WorldImpl::ProcessPending() {
 void WorldImpl::RefreshPairs(btCollisionObject* o) {
     if (!o || !o->getBroadphaseHandle()) return;
     world_->refreshBroadphaseProxy(o);
+    MarkChanged(*o);
     if (BulletCallSink* log = BulletCallLog::sink) log->Reshaped(*o);
 }
 
@@ -166,6 +167,7 @@ void WorldImpl::SyncBody(BodyEntry& b) {
         BulletTimeScope timed;
         world_->updateSingleAabb(b.body.get());
     }
+    MarkChanged(*b.body);
     if (BulletCallSink* log = BulletCallLog::sink) log->Moved(*b.body);
 }
 
@@ -196,6 +198,7 @@ void WorldImpl::SyncCollider(ColliderEntry& e) {
                 BulletTimeScope timed;
                 world_->updateSingleAabb(e.body->body.get());
             }
+            MarkChanged(*e.body->body);
             if (BulletCallSink* log = BulletCallLog::sink) log->Moved(*e.body->body);
         }
     } else if (e.objectInWorld) {
@@ -204,6 +207,7 @@ void WorldImpl::SyncCollider(ColliderEntry& e) {
             BulletTimeScope timed;
             world_->updateSingleAabb(e.object.get());
         }
+        MarkChanged(*e.object);
         if (BulletCallSink* log = BulletCallLog::sink) log->Moved(*e.object);
     }
 }

@@ -47,6 +47,10 @@ struct WorldObject {
     bool hasBody = false;  // a body (dynamic or kinematic) or a mover is on this side
     bool dynamic = false;  // a dynamic body
     BodyEntry* ownerBody = nullptr;
+    // The world's step count when its pose, shape or pairs last changed: a
+    // trigger pair of two sides unchanged since the last step keeps that
+    // step's answer.
+    uint64_t changedAt = 0;
 };
 
 // Entries watch their component's transform while in the world: a move or a
@@ -178,6 +182,10 @@ public:
         return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
     }
     bool ObjectsIgnored(const WorldObject* a, const WorldObject* b) const;
+    // The object's pose, shape or pairs changed since the last step.
+    void MarkChanged(const btCollisionObject& o) {
+        if (WorldObject* w = Owner(&o)) w->changedAt = stepCount;
+    }
     bool PairAllowed(const WorldObject* a, const WorldObject* b) const;
 
     btDiscreteDynamicsWorld& BulletWorld() { return *world_; }
@@ -228,6 +236,7 @@ private:
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     bool TriggerOverlap(const btCollisionObject* o0, const WorldObject* w0, const btCollisionObject* o1,
                         const WorldObject* w1);
+    bool TouchedLastStep(const Collider& a, const Collider& b) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
