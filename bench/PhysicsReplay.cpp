@@ -341,8 +341,10 @@ void PhysicsReplay::Mirror() {
         const bool placed = c->object->getWorldTransform() == source.getWorldTransform();
         if (!placed) c->object->setWorldTransform(source.getWorldTransform());
         c->object->setInterpolationWorldTransform(source.getInterpolationWorldTransform());
+        c->activation = source.getActivationState();
         if (!c->inWorld) Add(*c);
         else if (!placed) world_->updateSingleAabb(c->object.get());
+        if (c->object->getActivationState() != c->activation) c->object->forceActivationState(c->activation);
     }
     for (auto& c : copies_)
         if (c->inWorld && c->seen != epoch_) Remove(*c);
@@ -405,6 +407,16 @@ void PhysicsReplay::Reshaped(const btCollisionObject& o) {
     const WorldObject* w = WorldImpl::Owner(&o);
     op.layer = w ? w->layer : c->tag.layer;
     ops_.push_back(op);
+}
+
+void PhysicsReplay::Activated(const btCollisionObject& o) {
+    if (Copy* c = Current(o)) {
+        Op op{};
+        op.kind = OpKind::Activate;
+        op.copy = c;
+        op.layer = o.getActivationState();
+        ops_.push_back(op);
+    }
 }
 
 void PhysicsReplay::Swept(const btCollisionObject& mover, const btTransform& from, const btTransform& to) {
@@ -474,6 +486,10 @@ int PhysicsReplay::Replay() {
                 if (op.copy->shape->isCompound()) static_cast<btCompoundShape*>(op.copy->shape)->recalculateLocalAabb();
                 world_->refreshBroadphaseProxy(op.copy->object.get());
             }
+            break;
+        case OpKind::Activate:
+            op.copy->activation = op.layer;
+            op.copy->object->forceActivationState(op.layer);
             break;
         case OpKind::Sweep: {
             if (!op.copy->inWorld || !op.copy->shape->isConvex()) break;

@@ -59,6 +59,7 @@ public:
     void Leaving(const btCollisionObject& o) override;
     void Moved(const btCollisionObject& o) override;
     void Reshaped(const btCollisionObject& o) override;
+    void Activated(const btCollisionObject& o) override;
     void Swept(const btCollisionObject& mover, const btTransform& from, const btTransform& to) override;
     void Touched(const btCollisionObject& mover) override;
     void Overlapped(const btCollisionShape& shape, const btTransform& pose, uint32_t mask, bool triggers) override;
@@ -68,14 +69,14 @@ public:
 private:
     struct Copy;
     struct Filter;
-    enum class OpKind : uint8_t { Enter, Leave, Move, Refresh, Sweep, Touch, Overlap, Ray, Step };
+    enum class OpKind : uint8_t { Enter, Leave, Move, Refresh, Activate, Sweep, Touch, Overlap, Ray, Step };
     struct Op {
         OpKind kind;
         Copy* copy = nullptr;
         btTransform a, b;  // pose; sweep ends; overlap pose (a); ray ends (origins of a, b)
         uint32_t mask = 0;
         bool triggers = false;
-        int layer = 0;
+        int layer = 0;     // a refresh's layer; an activation's state
         float seconds = 0;
         btCollisionShape* shape = nullptr;  // an overlap's query shape
     };

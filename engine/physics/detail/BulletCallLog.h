@@ -21,6 +21,8 @@ public:
     // The object's shape changed in place (a body's compound rebuilt) or its
     // pairs were refreshed (a change of layer).
     virtual void Reshaped(const btCollisionObject& o) = 0;
+    // The object was put to sleep or woken (its activation state changed).
+    virtual void Activated(const btCollisionObject& o) = 0;
     // A mover's sweep from `from` to `to` with its own shape.
     virtual void Swept(const btCollisionObject& mover, const btTransform& from, const btTransform& to) = 0;
     // A mover's contact test (pushing out of what it touches).

@@ -302,7 +302,7 @@ bool WorldImpl::TriggerOverlap(const btCollisionObject* o0, const WorldObject* w
     std::array<Leaf, 16> a, b;
     size_t na = 0, nb = 0;
     if (!LeavesOf(o0, w0, a, na) || !LeavesOf(o1, w1, b, nb)) return false;
-    if (stepCount > 0 && w0->changedAt < stepCount && w1->changedAt < stepCount && !w0->dynamic && !w1->dynamic) {
+    if (Unchanged(*w0, *w1)) {
         for (size_t i = 0; i < na; ++i)
             for (size_t j = 0; j < nb; ++j)
                 if (TouchedLastStep(*a[i].collider, *b[j].collider)) triggerHits_.emplace_back(a[i].collider, b[j].collider);
@@ -335,7 +335,10 @@ void WorldImpl::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& disp
     const WorldObject* w1 = Owner(o1);
     WorldImpl* self = t_stepping;
     if (self && w0 && w1 && (w0->kind == EntryKind::Trigger || w1->kind == EntryKind::Trigger)) {
-        if (!dispatcher.needsCollision(o0, o1)) return;
+        // Bullet's own check (needsCollision) skips a pair whose sides both
+        // sleep; here a still pair keeps its last answer (TriggerOverlap)
+        // and one that changed is tested, asleep or not.
+        if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) return;
         if (self->TriggerOverlap(o0, w0, o1, w1)) return;
     }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);

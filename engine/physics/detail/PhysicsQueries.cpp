@@ -258,8 +258,7 @@ void WorldImpl::Depenetrate(ColliderEntry& e) {
         BulletTimeScope timed;
         world_->updateSingleAabb(&o);
     }
-    MarkChanged(o);
-    if (BulletCallSink* log = BulletCallLog::sink) log->Moved(o);
+    ObjectMoved(o);
     Transform& t = e.collider->GetTransform();
     const glm::vec3 centre = t.TransformPoint(e.collider->Center());
     t.SetPosition(t.Position() + (ToGlm(o.getWorldTransform().getOrigin()) - centre));
@@ -336,8 +335,7 @@ uint32_t WorldImpl::Move(CharacterMover& mover, const glm::vec3& displacement) {
             BulletTimeScope timed;
             world_->updateSingleAabb(&o);
         }
-        MarkChanged(o);
-        if (BulletCallSink* log = BulletCallLog::sink) log->Moved(o);
+        ObjectMoved(o);
         e.stamp = t.ChangeStamp();
     }
     const float dt = Engine::HasCurrent() ? Engine::Current().GetClock().DeltaTime() : 0.0f;

@@ -64,8 +64,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     bodies_.push_back(&b);
     b.moved = false;
     t.AddWatcher(b);
-    MarkChanged(*b.body);
-    if (BulletCallSink* log = BulletCallLog::sink) log->Entered(*b.body);
+    ObjectEntered(*b.body);
 
     // Colliders below now belong to this body unless a nearer one claims them.
     scratchColliders_.clear();
@@ -97,7 +96,7 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
     while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
     b.compound->addChildShape(btTransform::getIdentity(), b.placeholder.get());
     b.hasPlaceholder = true;
-    if (BulletCallSink* log = BulletCallLog::sink) log->Leaving(*b.body);
+    ObjectLeaving(*b.body);
     world_->removeRigidBody(b.body.get());
     SwapRemove(bodies_, b);
     EraseValue(dirtyBodies_, &b);
@@ -137,6 +136,8 @@ void WorldImpl::ApplyBodyFlags(BodyEntry& b) {
     }
     body.forceActivationState(DISABLE_DEACTIVATION);
     b.dynamic = !kinematic;
+    b.asleep = false;
+    if (b.world == this && body.getBroadphaseHandle()) ListAwake(body, b);
     for (ColliderEntry* c : b.children) c->dynamic = b.dynamic;
 }
 
@@ -157,7 +158,7 @@ void WorldImpl::ApplyFactors(BodyEntry& b) {
 void WorldImpl::BodyKinematicChanged(Rigidbody& rb) {
     BodyEntry* b = rb.entry_.get();
     if (!b || b->world != this) return;
-    if (BulletCallSink* log = BulletCallLog::sink) log->Leaving(*b->body);
+    ObjectLeaving(*b->body);
     world_->removeRigidBody(b->body.get());
     UpdateMassProps(*b);
     ApplyBodyFlags(*b);
@@ -168,8 +169,7 @@ void WorldImpl::BodyKinematicChanged(Rigidbody& rb) {
     world_->addRigidBody(b->body.get(), kAllGroups, kAllGroups);
     ApplyBodyFlags(*b);
     ApplyFactors(*b);
-    MarkChanged(*b->body);
-    if (BulletCallSink* log = BulletCallLog::sink) log->Entered(*b->body);
+    ObjectEntered(*b->body);
 }
 
 void WorldImpl::BodyMassChanged(Rigidbody& rb) {
@@ -205,8 +205,7 @@ void WorldImpl::RebuildCompound(BodyEntry& b) {
     UpdateMassProps(b);
     RefreshPairs(b.body.get());
     b.childrenDirty = false;
-    MarkChanged(*b.body);
-    if (BulletCallSink* log = BulletCallLog::sink) log->Reshaped(*b.body);
+    ObjectReshaped(*b.body);
 }
 
 }  // namespace engine::detail

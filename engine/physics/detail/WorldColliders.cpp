@@ -239,13 +239,12 @@ void WorldImpl::Attach(ColliderEntry& e) {
     // is always active), so they sleep and keep out of the per-step box update.
     o.forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     e.objectInWorld = true;
-    MarkChanged(o);
-    if (BulletCallSink* log = BulletCallLog::sink) log->Entered(o);
+    ObjectEntered(o);
 }
 
 void WorldImpl::Detach(ColliderEntry& e) {
     if (e.objectInWorld) {
-        if (BulletCallSink* log = BulletCallLog::sink) log->Leaving(*e.object);
+        ObjectLeaving(*e.object);
         world_->removeCollisionObject(e.object.get());
         e.objectInWorld = false;
     }

@@ -100,6 +100,7 @@ WorldImpl::WorldImpl() {
     stepEvents_.reserve(512);
     dispatch_.reserve(1024);
     ignored_.reserve(64);
+    awake_.reserve(2048);
 }
 
 WorldImpl::~WorldImpl() {
@@ -141,11 +142,73 @@ void WorldImpl::ProcessPending() {
     dirtyBodies_.clear();
 }
 
+void WorldImpl::MarkChanged(btCollisionObject& o) {
+    WorldObject* w = Owner(&o);
+    if (!w) return;
+    w->changedAt = stepCount;
+    if (!w->asleep) return;
+    w->asleep = false;
+    o.forceActivationState(DISABLE_DEACTIVATION);
+    ListAwake(o, *w);
+    if (BulletCallSink* log = BulletCallLog::sink) log->Activated(o);
+}
+
+void WorldImpl::ListAwake(btCollisionObject& o, WorldObject& w) {
+    if (w.listedAwake || !SleepsWhenStill(w)) return;
+    w.listedAwake = true;
+    awake_.push_back(&o);
+}
+
+void WorldImpl::ObjectEntered(btCollisionObject& o) {
+    // Entering the world leaves an object awake (its flags were just set).
+    if (WorldObject* w = Owner(&o)) {
+        w->asleep = false;
+        ListAwake(o, *w);
+    }
+    MarkChanged(o);
+    if (BulletCallSink* log = BulletCallLog::sink) log->Entered(o);
+}
+
+void WorldImpl::ObjectLeaving(btCollisionObject& o) {
+    if (WorldObject* w = Owner(&o); w && w->listedAwake) {
+        w->listedAwake = false;
+        std::erase(awake_, &o);
+    }
+    if (BulletCallSink* log = BulletCallLog::sink) log->Leaving(o);
+}
+
+void WorldImpl::ObjectMoved(btCollisionObject& o) {
+    MarkChanged(o);
+    if (BulletCallSink* log = BulletCallLog::sink) log->Moved(o);
+}
+
+void WorldImpl::ObjectReshaped(btCollisionObject& o) {
+    MarkChanged(o);
+    if (BulletCallSink* log = BulletCallLog::sink) log->Reshaped(o);
+}
+
+void WorldImpl::SleepStill() {
+    size_t keep = 0;
+    for (btCollisionObject* o : awake_) {
+        WorldObject* w = Owner(o);
+        // Changed before the step just run, so that step left it with no
+        // speed: it stays as it is until it changes again.
+        if (w->changedAt + 1 < stepCount && SleepsWhenStill(*w)) {
+            w->asleep = true;
+            w->listedAwake = false;
+            o->forceActivationState(ISLAND_SLEEPING);
+            if (BulletCallSink* log = BulletCallLog::sink) log->Activated(*o);
+        } else {
+            awake_[keep++] = o;
+        }
+    }
+    awake_.resize(keep);
+}
+
 void WorldImpl::RefreshPairs(btCollisionObject* o) {
     if (!o || !o->getBroadphaseHandle()) return;
     world_->refreshBroadphaseProxy(o);
-    MarkChanged(*o);
-    if (BulletCallSink* log = BulletCallLog::sink) log->Reshaped(*o);
+    ObjectReshaped(*o);
 }
 
 void WorldImpl::SyncBody(BodyEntry& b) {
@@ -167,8 +230,7 @@ void WorldImpl::SyncBody(BodyEntry& b) {
         BulletTimeScope timed;
         world_->updateSingleAabb(b.body.get());
     }
-    MarkChanged(*b.body);
-    if (BulletCallSink* log = BulletCallLog::sink) log->Moved(*b.body);
+    ObjectMoved(*b.body);
 }
 
 void WorldImpl::SyncCollider(ColliderEntry& e) {
@@ -198,8 +260,7 @@ void WorldImpl::SyncCollider(ColliderEntry& e) {
                 BulletTimeScope timed;
                 world_->updateSingleAabb(e.body->body.get());
             }
-            MarkChanged(*e.body->body);
-            if (BulletCallSink* log = BulletCallLog::sink) log->Moved(*e.body->body);
+            ObjectMoved(*e.body->body);
         }
     } else if (e.objectInWorld) {
         e.object->setWorldTransform(pose);
@@ -207,8 +268,7 @@ void WorldImpl::SyncCollider(ColliderEntry& e) {
             BulletTimeScope timed;
             world_->updateSingleAabb(e.object.get());
         }
-        MarkChanged(*e.object);
-        if (BulletCallSink* log = BulletCallLog::sink) log->Moved(*e.object);
+        ObjectMoved(*e.object);
     }
 }
 
@@ -290,6 +350,7 @@ void WorldImpl::Step(float seconds) {
         b->stamp = t.ChangeStamp();
     }
 
+    SleepStill();
     CollectPairs();
     BuildEvents();
     prevPairs_.swap(curPairs_);

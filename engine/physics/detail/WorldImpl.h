@@ -51,6 +51,8 @@ struct WorldObject {
     // trigger pair of two sides unchanged since the last step keeps that
     // step's answer.
     uint64_t changedAt = 0;
+    bool asleep = false;       // a still moving object Bullet leaves alone (ISLAND_SLEEPING)
+    bool listedAwake = false;  // on the world's list of moving objects awake
 };
 
 // Entries watch their component's transform while in the world: a move or a
@@ -182,9 +184,15 @@ public:
         return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
     }
     bool ObjectsIgnored(const WorldObject* a, const WorldObject* b) const;
-    // The object's pose, shape or pairs changed since the last step.
-    void MarkChanged(const btCollisionObject& o) {
-        if (WorldObject* w = Owner(&o)) w->changedAt = stepCount;
+    // Whether the object moves with a mover or a kinematic body: such an
+    // object sleeps while it stands still (dynamic bodies never do).
+    static bool SleepsWhenStill(const WorldObject& w) {
+        return w.kind == EntryKind::Mover || (w.kind == EntryKind::Trigger && w.hasBody) ||
+               (w.kind == EntryKind::Body && !w.dynamic);
+    }
+    // Two sides of a pair, neither changed since the last step.
+    bool Unchanged(const WorldObject& a, const WorldObject& b) const {
+        return stepCount > 0 && a.changedAt < stepCount && b.changedAt < stepCount && !a.dynamic && !b.dynamic;
     }
     bool PairAllowed(const WorldObject* a, const WorldObject* b) const;
 
@@ -204,6 +212,18 @@ private:
         WorldImpl* impl = nullptr;
         bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
     };
+
+    // What the world did to a Bullet object, for the still-object logic
+    // and for whoever listens to the calls (BulletCallLog).
+    void ObjectEntered(btCollisionObject& o);
+    void ObjectLeaving(btCollisionObject& o);
+    void ObjectMoved(btCollisionObject& o);
+    void ObjectReshaped(btCollisionObject& o);
+    void MarkChanged(btCollisionObject& o);
+    void ListAwake(btCollisionObject& o, WorldObject& w);
+    // Moving objects that did not change before the step just run sleep, so
+    // Bullet's steps leave their boxes and states alone until they change.
+    void SleepStill();
 
     // Keeps free blocks for the broad-phase entries of objects yet to enter
     // the world, so entering during a run never goes to the heap.
@@ -258,6 +278,7 @@ private:
     std::vector<BodyEntry*> movedBodies_;
     std::vector<Collider*> scratchColliders_;
     std::vector<IgnoredPair> ignored_;
+    std::vector<btCollisionObject*> awake_;  // moving objects in the world that are awake
 
     std::vector<PairRecord> prevPairs_, curPairs_;
     // Trigger overlaps found by NearCallback during the step (a, b unordered).

@@ -4,6 +4,7 @@
 
 #include "PhysicsTestSupport.h"
 #include "engine/physics/detail/BulletAllocator.h"
+#include "engine/physics/detail/WorldImpl.h"
 #include "support/AllocationCounter.h"
 
 namespace PhysicsTests {
@@ -54,6 +55,36 @@ TEST(PhysicsSteadyStateTest, StepsMovesAndQueriesAllocateNothingOnceWarm) {
     }
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(traffic.cars[0]->IsGrounded());
+}
+
+TEST(PhysicsSteadyStateTest, CarsNobodyDrivesSleepUntilTheyMoveAndKeepTheirTriggers) {
+    Traffic traffic(20);
+    auto* segmentEvents = traffic.segments[0]->GetSceneObject().AddComponent<EventProbe>();
+    using engine::detail::EntryKind;
+    using engine::detail::WorldImpl;
+    auto asleep = [&] {
+        int n = 0;
+        const btCollisionObjectArray& objects = traffic.Physics().Impl().BulletWorld().getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            const auto* w = WorldImpl::Owner(objects[i]);
+            if (w && w->kind == EntryKind::Mover && objects[i]->getActivationState() == ISLAND_SLEEPING) ++n;
+        }
+        return n;
+    };
+    auto drive = [&](size_t driven) {
+        for (size_t i = 0; i < driven; ++i) traffic.cars[i]->Move(glm::vec3(0, -96.04f, 15) * 0.02f);
+        traffic.Physics().Step(0.02f);
+    };
+    for (int i = 0; i < 5; ++i) drive(traffic.cars.size());
+    EXPECT_EQ(asleep(), 0);
+    for (int i = 0; i < 5; ++i) drive(5);
+    EXPECT_EQ(asleep(), 15) << "the cars not driven";
+    const int stays = segmentEvents->stays, exits = segmentEvents->exits;
+    for (int i = 0; i < 5; ++i) drive(5);
+    EXPECT_GT(segmentEvents->stays, stays) << "sleeping cars still stand in the first segment";
+    EXPECT_EQ(segmentEvents->exits, exits);
+    drive(traffic.cars.size());
+    EXPECT_EQ(asleep(), 0) << "a move wakes a car";
 }
 
 // Counts exits without allocating (EventProbe keeps a log).
