@@ -91,21 +91,29 @@ void WorldImpl::CollectPairs() {
         r.trigger = true;
         curPairs_.push_back(r);
     }
-    std::sort(curPairs_.begin(), curPairs_.end(), KeyLess);
-    // Merge the duplicates of a pair (one per contact point, per manifold).
-    size_t w = 0;
-    for (size_t r = 0; r < curPairs_.size(); ++r) {
-        if (w > 0 && SameKey(curPairs_[w - 1], curPairs_[r])) {
-            PairRecord& into = curPairs_[w - 1];
-            const PairRecord& from = curPairs_[r];
+    // The records are large (room for contacts): sorted by their keys alone
+    // and then copied once in that order, duplicates of a pair (one per
+    // contact point, per manifold) merged on the way; equal keys keep the
+    // order they were found in.
+    pairOrder_.clear();
+    for (size_t i = 0; i < curPairs_.size(); ++i)
+        pairOrder_.push_back({curPairs_[i].keyA, curPairs_[i].keyB, static_cast<uint32_t>(i)});
+    std::sort(pairOrder_.begin(), pairOrder_.end(), [](const PairOrder& x, const PairOrder& y) {
+        if (x.keyA != y.keyA) return x.keyA < y.keyA;
+        return x.keyB != y.keyB ? x.keyB < y.keyB : x.index < y.index;
+    });
+    sortedPairs_.clear();
+    for (const PairOrder& k : pairOrder_) {
+        const PairRecord& from = curPairs_[k.index];
+        if (!sortedPairs_.empty() && SameKey(sortedPairs_.back(), from)) {
+            PairRecord& into = sortedPairs_.back();
             if (from.contactCount > 0 && into.contactCount < Collision::kMaxContacts)
                 into.contacts[static_cast<size_t>(into.contactCount++)] = from.contacts[0];
             continue;
         }
-        if (w != r) curPairs_[w] = curPairs_[r];
-        ++w;
+        sortedPairs_.push_back(from);
     }
-    curPairs_.resize(w);
+    curPairs_.swap(sortedPairs_);
 }
 
 namespace {

@@ -95,6 +95,8 @@ WorldImpl::WorldImpl() {
     movedBodies_.reserve(512);
     prevPairs_.reserve(512);
     curPairs_.reserve(512);
+    sortedPairs_.reserve(512);
+    pairOrder_.reserve(512);
     triggerHits_.reserve(512);
     leftEvents_.reserve(512);  // as many as the pairs (KeepEventRoom)
     stepEvents_.reserve(512);

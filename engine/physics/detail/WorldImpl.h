@@ -280,7 +280,12 @@ private:
     std::vector<IgnoredPair> ignored_;
     std::vector<btCollisionObject*> awake_;  // moving objects in the world that are awake
 
-    std::vector<PairRecord> prevPairs_, curPairs_;
+    std::vector<PairRecord> prevPairs_, curPairs_, sortedPairs_;
+    struct PairOrder {
+        uint64_t keyA, keyB;
+        uint32_t index;
+    };
+    std::vector<PairOrder> pairOrder_;  // curPairs_ sorted by key (CollectPairs)
     // Trigger overlaps found by NearCallback during the step (a, b unordered).
     std::vector<std::pair<Collider*, Collider*>> triggerHits_;
     std::vector<PendingEvent> leftEvents_, stepEvents_, dispatch_;
