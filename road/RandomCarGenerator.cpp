@@ -131,10 +131,8 @@ bool RandomCarGenerator::TryToSpawn(SpawnData& data) {
         const float dx = candidate.x - sp.x, dz = candidate.z - sp.z;
         if (dx * dx + dz * dz <= _sqrMinDistToPlayer) return false;
     }
-    const int hits = GetEngine().Physics().OverlapSphere(
-        candidate, _carSpreadDistance, m_OverlapBuffer.data(), static_cast<int>(m_OverlapBuffer.size()),
-        Utility::Masks::CarPlusObstacle);
-    if (hits > 0) return false;
+    // Whether anything is there, not what: the query stops at the first car or obstacle.
+    if (GetEngine().Physics().CheckSphere(candidate, _carSpreadDistance, Utility::Masks::CarPlusObstacle)) return false;
     SpawnCar(candidate, LookRotation(area->Direction()), data.RoadMarkup);
     return true;
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -96,7 +95,6 @@ private:
     // front is compacted away in place, so steady traffic allocates nothing.
     std::vector<engine::Ref<Cars::CarController>> m_SpawnedCars;
     size_t m_SpawnedHead = 0;
-    std::array<engine::Collider*, 4> m_OverlapBuffer{};
     long long m_SpawnPasses = 0;
     long long m_CarsSpawned = 0;
 };
