@@ -111,24 +111,33 @@ int ScaleTraffic(App::Game& game, const Traffic& traffic) {
     return roads->_initialSegmentCount;
 }
 
-// How many cars of one model are out at once is chance: in dense traffic
-// a long warm-up still leaves a model's pool a few cars short of a peak yet
-// to come. Each car model's pool is kept at its peak, a quarter more and two
-// (made between runs, during the warm-up, so what their making grows
-// settles before the measured frames).
-void KeepCarPoolHeadroom(App::Game& game) {
-    auto* cars = game.GetEngine().GetScene().FindObjectOfType<Generator::RandomCarGenerator>();
+// How many cars of one model (or road segments of one kind) are out at once
+// is chance: in dense traffic a long warm-up still leaves a pool a few short
+// of a peak yet to come. Each car model's and segment kind's pool is kept at
+// its peak, a quarter more and two (made between runs, during the warm-up,
+// so what their making grows settles before the measured frames).
+void KeepHeadroom(Pooling::GenericPooler& pooler, const engine::Template* tpl) {
+    const Pooling::GenericPool* pool = tpl ? pooler.FindPool(tpl) : nullptr;
+    if (!pool) return;
+    const size_t peak = pool->PeakInUse();
+    const size_t want = peak + peak / 4 + 2;
+    if (pool->GetTotalObjectCount() >= want) return;
+    const size_t inUse = pool->InUseElements.Size();
+    pooler.SustainPool(tpl, static_cast<int>(want - inUse), glm::vec3(0, -100, 0), false);
+}
+
+void KeepTrafficPoolHeadroom(App::Game& game) {
     Pooling::GenericPooler* pooler = Pooling::PoolingExt::GetGenericPooler();
-    if (!cars || !cars->_carDataList || !pooler) return;
-    for (const Data::CarData* car : cars->_carDataList->AllCars()) {
-        const Pooling::GenericPool* pool = car ? pooler->FindPool(car->Prefab()) : nullptr;
-        if (!pool) continue;
-        const size_t peak = pool->PeakInUse();
-        const size_t want = peak + peak / 4 + 2;
-        if (pool->GetTotalObjectCount() >= want) continue;
-        const size_t inUse = pool->InUseElements.Size();
-        pooler->SustainPool(car->Prefab(), static_cast<int>(want - inUse), glm::vec3(0, -100, 0), false);
-    }
+    if (!pooler) return;
+    engine::Scene& scene = game.GetEngine().GetScene();
+    if (auto* cars = scene.FindObjectOfType<Generator::RandomCarGenerator>(); cars && cars->_carDataList)
+        for (const Data::CarData* car : cars->_carDataList->AllCars())
+            if (car) KeepHeadroom(*pooler, car->Prefab());
+    if (auto* roads = scene.FindObjectOfType<Generator::RandomRoadGenerator>())
+        for (Generator::RoadDataList* list : roads->_roadDataList)
+            if (list)
+                for (Generator::RoadData* road : list->_listRoadSegment)
+                    if (road) KeepHeadroom(*pooler, road->Prefab());
 }
 
 }  // namespace
@@ -188,7 +197,7 @@ PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseli
             poolsBefore = pools;
             heapBefore = heap;
             if (game.RunsEnded() == runs) continue;
-            KeepCarPoolHeadroom(game);
+            KeepTrafficPoolHeadroom(game);
             if (Pooling::PoolingExt::TotalObjects() != poolsBefore) {
                 lastGrowth = game.Frames();
                 poolsBefore = Pooling::PoolingExt::TotalObjects();
