@@ -114,6 +114,9 @@ void WorldImpl::CollectPairs() {
         sortedPairs_.push_back(from);
     }
     curPairs_.swap(sortedPairs_);
+    curTriggerKeys_.clear();
+    for (const PairRecord& r : curPairs_)
+        if (r.trigger) curTriggerKeys_.push_back({r.keyA, r.keyB});
 }
 
 namespace {
@@ -330,10 +333,10 @@ bool WorldImpl::TriggerOverlap(const btCollisionObject* o0, const WorldObject* w
 
 bool WorldImpl::TouchedLastStep(const Collider& a, const Collider& b) const {
     const uint64_t ka = std::min(a.Serial(), b.Serial()), kb = std::max(a.Serial(), b.Serial());
-    const auto it = std::lower_bound(prevPairs_.begin(), prevPairs_.end(), ka, [kb](const PairRecord& r, uint64_t k) {
+    const auto it = std::lower_bound(prevTriggerKeys_.begin(), prevTriggerKeys_.end(), ka, [kb](const PairKey& r, uint64_t k) {
         return r.keyA != k ? r.keyA < k : r.keyB < kb;
     });
-    return it != prevPairs_.end() && it->keyA == ka && it->keyB == kb && it->trigger;
+    return it != prevTriggerKeys_.end() && it->keyA == ka && it->keyB == kb;
 }
 
 void WorldImpl::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {

@@ -286,6 +286,13 @@ private:
         uint32_t index;
     };
     std::vector<PairOrder> pairOrder_;  // curPairs_ sorted by key (CollectPairs)
+    // The trigger pairs' keys of the last step (and of this one, being
+    // collected), in order: what a still pair is looked up in. Not purged
+    // when a collider leaves: one that comes back has changed.
+    struct PairKey {
+        uint64_t keyA, keyB;
+    };
+    std::vector<PairKey> prevTriggerKeys_, curTriggerKeys_;
     // Trigger overlaps found by NearCallback during the step (a, b unordered).
     std::vector<std::pair<Collider*, Collider*>> triggerHits_;
     std::vector<PendingEvent> leftEvents_, stepEvents_, dispatch_;
