@@ -19,6 +19,8 @@ std::string UsageText() {
            "  --fullscreen      fill the screen\n"
            "  --screenshot FILE write the frame given by --at-frame to FILE as a PNG, then stop\n"
            "  --at-frame N      the frame (counted from 1) --screenshot writes\n"
+           "  --finish-frames   wait for each frame to be drawn before the next, so the\n"
+           "                    report's loop times include drawing (for measuring)\n"
            "  --help            show this text\n"
            "Without a display run under a virtual one (xvfb-run -a laneraider ...) or with --headless.\n";
 }
@@ -64,6 +66,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                 error = "--size needs WIDTHxHEIGHT in pixels, each 64 to 8192 (e.g. 540x960), not '" + text + "'";
                 return std::nullopt;
             }
+        } else if (r.Is("--finish-frames")) {
+            o.finishFrames = true;
         } else if (r.Is("--fullscreen")) {
             o.fullscreen = true;
         } else if (r.Is("--screenshot")) {

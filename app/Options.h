@@ -23,6 +23,7 @@ struct Options {
     bool fullscreen = false;
     std::string screenshotFile;  // write frame `atFrame` here as a PNG, then stop
     long long atFrame = -1;
+    bool finishFrames = false;  // wait for each frame to be drawn (the loop's times then include drawing)
     bool help = false;
 };
 

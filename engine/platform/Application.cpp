@@ -1,5 +1,7 @@
 #include "engine/platform/Application.h"
 
+#include "engine/platform/FileStore.h"
+
 namespace engine {
 namespace {
 
@@ -25,12 +27,15 @@ void Application::OnQuit(std::function<void()> l) { S().quit.push_back(std::move
 
 void Application::NotifyFocus(bool focused) {
     for (size_t i = 0; i < S().focus.size(); ++i) S().focus[i](focused);
+    if (!focused) FileStore::Platform().Flush();  // what the listeners saved must last
 }
 void Application::NotifyPause(bool paused) {
     for (size_t i = 0; i < S().pause.size(); ++i) S().pause[i](paused);
+    if (paused) FileStore::Platform().Flush();
 }
 void Application::NotifyQuit() {
     for (size_t i = 0; i < S().quit.size(); ++i) S().quit[i]();
+    FileStore::Platform().Flush();
 }
 int Application::SleepTimeout() { return S().sleepTimeout; }
 void Application::SetSleepTimeout(int timeout) { S().sleepTimeout = timeout; }

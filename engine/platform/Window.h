@@ -4,15 +4,16 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/platform/InputSource.h"
+
 namespace engine {
 
-class Input;
-
-// The game's window with its GL context, behind a small interface so that
-// another platform layer can provide it. Events go to the engine: the mouse
-// and touches become the primary pointer, keys the desktop aids, focus and
-// minimising the application's focus and pause notifications.
-class Window {
+// The game's window with its GL context, behind a small interface that each
+// platform provides (desktop: an SDL window with OpenGL 3.3 core; browser: the
+// page's canvas with WebGL 2). The window is also where the input comes from:
+// the mouse and touches become the primary pointer, keys the desktop aids,
+// focus and minimising (or a hidden page) the application's notifications.
+class Window : public InputSource {
 public:
     struct Settings {
         int width = 540;
@@ -23,13 +24,10 @@ public:
 
     virtual ~Window() = default;
 
-    // Opens an SDL window with an OpenGL 3.3 core context made current.
-    // Returns none and sets `error` when no display or no such context is
-    // available.
+    // Opens the platform's window with its GL context made current. Returns
+    // none and sets `error` when no display or no such context is available.
     static std::unique_ptr<Window> Create(const Settings& settings, std::string& error);
 
-    // Handles the pending events; false once the window was asked to close.
-    virtual bool PollEvents(Input& input) = 0;
     virtual void SwapBuffers() = 0;
     // 0: no vertical synchronisation, 1: every refresh.
     virtual void SetSwapInterval(int interval) = 0;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/Font.h"
+#include "engine/render/GL.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/RenderStats.h"
@@ -15,8 +15,7 @@
 namespace engine {
 namespace {
 
-const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* kMeshVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in mat4 aModel;
 layout(location = 5) in vec4 aColor;
 layout(location = 6) in vec4 aEmission;
@@ -36,8 +35,7 @@ void main() {
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
+const char* kMeshFragment = R"(in vec3 vWorld;
 in vec4 vColor;
 in vec3 vEmission;
 in float vGray;
@@ -63,8 +61,7 @@ void main() {
 }
 )";
 
-const char* kBlendVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* kBlendVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in float aMode;
@@ -82,8 +79,7 @@ void main() {
 }
 )";
 
-const char* kBlendFragment = R"(#version 330 core
-in vec3 vWorld;
+const char* kBlendFragment = R"(in vec3 vWorld;
 in vec4 vColor;
 in vec2 vUv;
 flat in int vMode;
@@ -108,8 +104,7 @@ void main() {
 }
 )";
 
-const char* kOverlayVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
+const char* kOverlayVertex = R"(layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aLocal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aShape;
@@ -128,8 +123,7 @@ void main() {
 }
 )";
 
-const char* kOverlayFragment = R"(#version 330 core
-in vec2 vLocal;
+const char* kOverlayFragment = R"(in vec2 vLocal;
 in vec4 vColor;
 flat in vec4 vShape;
 flat in float vFill;
@@ -159,7 +153,8 @@ void main() {
 
 unsigned Compile(GLenum type, const char* source) {
     const GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[2] = {LR_GLSL_PREFIX, source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -212,7 +207,7 @@ std::string GLRenderDevice::Describe() {
 }
 
 GLRenderDevice::GLRenderDevice() {
-    if (epoxy_gl_version() < 33) throw std::runtime_error("OpenGL 3.3 or later is needed, the context has " + Describe());
+    if (!GLContextIsEnough()) throw std::runtime_error(LR_GL_NAME " or later is needed, the context has " + Describe());
     meshProgram_ = Link(kMeshVertex, kMeshFragment);
     blendProgram_ = Link(kBlendVertex, kBlendFragment);
     mViewProj_ = glGetUniformLocation(meshProgram_, "uViewProj");

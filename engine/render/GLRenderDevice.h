@@ -10,8 +10,8 @@ namespace engine {
 
 class Mesh;
 
-// Draws frames with OpenGL 3.3 core (through libepoxy) into the current
-// context: one instanced call per mesh (all parts of one built-in shape
+// Draws frames with OpenGL 3.3 core (through libepoxy) or, in a browser,
+// WebGL 2 (engine/render/GL.h) into the current context: one instanced call per mesh (all parts of one built-in shape
 // share a mesh), then the blended geometry in one call. Flat-shaded from
 // screen-space derivatives with one directional light, ambient and fog.
 // The screen's UI overlay follows in one more call.

@@ -84,7 +84,9 @@ private:
     };
 
     static size_t Hash(const T* p) {
-        auto x = reinterpret_cast<uintptr_t>(p);
+        // Mixed in 64 bits whatever a pointer's width: with 32-bit pointers
+        // (WebAssembly) a shift by 33 would be undefined.
+        uint64_t x = reinterpret_cast<uintptr_t>(p);
         x ^= x >> 33;
         x *= 0xff51afd7ed558ccdULL;
         x ^= x >> 33;
