@@ -28,7 +28,8 @@ const glm::vec2 kFinger{270, 700};     // where the bot's finger rests on a 540 
 
 }  // namespace
 
-Bot::Bot(engine::Engine& engine, uint64_t seed) : engine_(engine), rng_(static_cast<uint32_t>(seed ^ 0x5bd1e995u)) {
+Bot::Bot(engine::Engine& engine, uint64_t seed, bool garage)
+    : engine_(engine), menu_(engine, garage), rng_(static_cast<uint32_t>(seed ^ 0x5bd1e995u)) {
     spawned_ = GM::Hub::PlayerSpawned.Subscribe([this](PlayerControl::Player* p) {
         player_ = p;
         riding_ = nullptr;
@@ -159,6 +160,7 @@ void Bot::BeforeFrame() {
     if (!p || !p->IsCommissioned() || p->HasDied()) {
         Release();
         Steer(0);
+        menu_.BeforeFrame();  // the menu or the results, when up
         return;
     }
     Cars::CarController* car = p->AttachedToCar ? p->CarController() : nullptr;

@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "app/MenuBot.h"
 #include "core/signals/Signal.h"
 #include "engine/scene/Object.h"
 
@@ -25,10 +26,12 @@ namespace App {
 // a finger gives: pointer down and up, and a joystick direction. It holds
 // while riding, steers away from what blocks its lane, lets go to jump when
 // a crash is near or a better car is within reach ahead, and holds in
-// flight once a car is highlighted. Seeded, so a seed replays a run.
+// flight once a car is highlighted. Between runs its MenuBot taps through
+// the menu and the results. Seeded, so a seed replays a run.
 class Bot {
 public:
-    Bot(engine::Engine& engine, uint64_t seed);
+    // `garage`: browse the car carousel before each run (MenuBot).
+    Bot(engine::Engine& engine, uint64_t seed, bool garage = false);
     ~Bot();
 
     // Decides and queues this frame's input; call before the frame runs.
@@ -49,6 +52,7 @@ private:
     void Steer(float x);
 
     engine::Engine& engine_;
+    MenuBot menu_;
     std::mt19937 rng_;
     engine::Ref<PlayerControl::Player> player_;
     SignalsFramework::Subscription spawned_;

@@ -7,14 +7,19 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Health.h"
+#include "audio/SoundRandom.h"
+#include "audio/SoundSwitch.h"
 #include "core/pooling/PoolingExt.h"
 #include "core/update/UpdateSystem.h"
 #include "core/util/MaterialBlockLookup.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/content/ContentBuilder.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "engine/platform/Application.h"
 #include "flow/Hub.h"
+#include "flow/ProgramRequests.h"
+#include "core/util/ComponentLookup.h"
 #include "player/CameraControl.h"
 #include "cars/TrafficCrashLog.h"
 #include "road/ChainCheck.h"
@@ -71,7 +76,17 @@ Game::Game(const Options& options) : options_(options) {
         tempDataDir_ = options_.dataDir = tmpl;
     }
     engine::Random::Seed(options_.seed);
+    Audio::SoundRandom::Seed(options_.seed);
     engine_ = std::make_unique<engine::Engine>(options_.contentDir);
+    // A window plays to the speakers (silently into memory when none opens);
+    // headless and screenshot runs mix into memory only, opening no device.
+    if (options_.headless || !options_.screenshotFile.empty())
+        engine_->Audio().OpenMemory(kHeadlessSampleRate);
+    else
+        engine_->Audio().OpenSpeakers();
+    Audio::SoundSwitch::ResetForTests();  // a new window starts focused
+    // Listeners live for the program; one per game (tests make many) does no harm.
+    engine::Application::OnFocusChanged([](bool focused) { Audio::SoundSwitch::SetFocused(focused); });
     render_ = std::make_unique<engine::RenderPipeline>(*engine_, nullDevice_);
     UpdateSys::UpdateSystem::ResetForTests();
     UpdateSys::UpdateSystem::Init(*engine_);
@@ -89,7 +104,7 @@ void Game::CountLogFromProcessStart() {
 
 Game::~Game() {
     bot_.reset();
-    runDriver_.reset();
+    runs_.reset();
     render_.reset();
     engine_.reset();
     UpdateSys::UpdateSystem::ResetForTests();
@@ -99,14 +114,18 @@ Game::~Game() {
     }
 }
 
-void Game::Load() {
+void Game::LoadScene() {
     engine::LoadSceneFile(engine_->GetScene(), engine_->Assets(), engine_->Assets().FilePath(kGameScene));
-    Utility::MaterialBlockLookup::Init(*engine_);  // after the first scene has loaded
-    runDriver_ = std::make_unique<RunDriver>(engine_->GetClock(), 30, 60, options_.runs);
-    runDriver_->SetDistanceMeasure([this] { return CameraDistance(); });
-    canvases_.reserve(8);  // closing the results between runs allocates nothing
-    runDriver_->SetResultsCloser(engine_->GetInput(), [this](glm::vec2& at) { return LocateResultsClose(at); });
-    if (options_.bot) bot_ = std::make_unique<Bot>(*engine_, options_.seed);
+    Utility::MaterialBlockLookup::Init(*engine_);  // after the scene has loaded
+    Audio::SoundSwitch::Apply();  // the player's sound switch, from the profile
+}
+
+void Game::Load() {
+    GM::ProgramRequests::ResetForTests();  // nothing asked before the game runs
+    LoadScene();
+    runs_ = std::make_unique<RunRecorder>(engine_->GetClock(), options_.runs);
+    runs_->SetDistanceMeasure([this] { return CameraDistance(); });
+    if (options_.bot) bot_ = std::make_unique<Bot>(*engine_, options_.seed, options_.botGarage);
 }
 
 void Game::UseRenderDevice(engine::RenderDevice* device) {
@@ -121,26 +140,14 @@ double Game::CameraDistance() const {
     return camera->GetTransform().Position().z - camera->Offset().z - camera->_spawnPoint->Position().z;
 }
 
-bool Game::LocateResultsClose(glm::vec2& at) {
-    const auto* screen = engine_->GetScene().FindObjectOfType<UI::NewRecordScreen>();
-    const engine::Button* button = screen ? screen->_hideScreenButton.Get() : nullptr;
-    const auto* rect = button ? button->GetSceneObject().GetComponent<engine::RectTransform>() : nullptr;
-    if (!rect || !button->Interactable()) return false;
-    // Laid out for the screen now, as the results may not have been drawn yet (headless).
-    engine::Canvas::InScene(engine_->GetScene(), canvases_);
-    for (engine::Canvas* c : canvases_) c->Layout(engine_->GetInput().ScreenSize());
-    if (!rect->LaidOutBy()) return false;
-    at = rect->LaidOutBy()->CanvasToScreen(rect->CanvasRect().Center());
-    return true;
-}
-
 std::string Game::LaneChainFault() const {
     const auto* roads = engine_->GetScene().FindObjectOfType<Generator::RandomRoadGenerator>();
     return roads ? Levels::ChainCheck::Roads(roads->SpawnedRoads()) : std::string();
 }
 
 bool Game::Finished() const {
-    return (options_.frames >= 0 && frames_ >= options_.frames) || (options_.runs > 0 && RunsEnded() >= options_.runs);
+    return (options_.frames >= 0 && frames_ >= options_.frames) || (options_.runs > 0 && RunsEnded() >= options_.runs) ||
+           GM::ProgramRequests::QuitRequested();
 }
 
 void Game::RunFrame(double seconds) {
@@ -150,7 +157,14 @@ void Game::RunFrame(double seconds) {
 }
 
 void Game::DriveFrame() {
-    if (runDriver_) runDriver_->BeforeFrame();
+    if (GM::ProgramRequests::TakeSceneRequest() < 0) return;
+    // The whole scene goes at once and comes back from its file; the pools,
+    // the hub's subscriptions and the update lists forget the old objects as
+    // they are destroyed. The profile and the run records stay.
+    Utility::ComponentLookup::ClearCache();
+    engine_->GetScene().DestroyAll();
+    LoadScene();
+    ++sceneReloads_;
 }
 
 void Game::BotFrame() {
@@ -178,8 +192,8 @@ nlohmann::json Game::Report() const {
     }
     r["signals"] = signals;
     r["profile"] = ProfileJson(Profile::PlayerProfile::Data());
-    r["runs"] = runDriver_ ? runDriver_->RunsJson() : nlohmann::json::array();
-    r["run_health"] = runDriver_ ? runDriver_->HealthJson() : nlohmann::json::array();
+    r["runs"] = runs_ ? runs_->RunsJson() : nlohmann::json::array();
+    r["run_health"] = runs_ ? runs_->HealthJson() : nlohmann::json::array();
     r["pools"] = Pooling::PoolingExt::StatsJson();  // template, pooler, total, in_use, peak_in_use
     const engine::RenderStats& rs = render_->Stats();
     const double frames = rs.frames > 0 ? static_cast<double>(rs.frames) : 1.0;
@@ -193,6 +207,15 @@ nlohmann::json Game::Report() const {
     r["traffic_crashes"] = Cars::TrafficCrashLog::Count() - trafficCrashesBaseline_;
     // Of those, the ones with a car the player rode and left standing.
     r["traffic_crashes_left_cars"] = Cars::TrafficCrashLog::CountWithLeftCars() - leftCarCrashesBaseline_;
+    const engine::AudioDevice& audio = engine_->Audio();
+    const char* output = audio.Output() == engine::AudioOutput::Speakers ? "speakers"
+                         : audio.Output() == engine::AudioOutput::Memory ? "memory"
+                                                                         : "none";
+    r["audio"] = {{"output", output},
+                  {"sample_rate", audio.SampleRate()},
+                  {"master_gain", audio.MasterGain()},
+                  {"sources", audio.SourceCount()},
+                  {"playing", audio.PlayingCount()}};
     r["lane_chains"] = LaneChainFault().empty() ? "valid" : LaneChainFault();
     r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning) - warningsBaseline_},
                 {"errors", engine::Log::Count(engine::LogLevel::Error) - errorsBaseline_}};

@@ -10,7 +10,7 @@
 
 #include "app/Bot.h"
 #include "app/Options.h"
-#include "app/RunDriver.h"
+#include "app/RunRecorder.h"
 #include "engine/Engine.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderPipeline.h"
@@ -34,8 +34,9 @@ public:
     // Runs one frame of the given unscaled length (headless: 1/60 s).
     void RunFrame(double seconds = 1.0 / 60.0);
     // The same frame in its three parts, in this order, for a caller that
-    // times the bot apart from the game: the run driver, the bot's input
-    // for the frame (nothing without a bot), then the engine's frame.
+    // times the bot apart from the game: what the game asked of the program
+    // in the last frame (the game scene loaded anew), the bot's input for
+    // the frame (nothing without a bot), then the engine's frame.
     void DriveFrame();
     void BotFrame();
     void EngineFrame(double seconds = 1.0 / 60.0);
@@ -52,16 +53,17 @@ public:
     void UseRenderDevice(engine::RenderDevice* device);
     const Options& GetOptions() const { return options_; }
     long long Frames() const { return frames_; }
-    int RunsEnded() const { return runDriver_ ? runDriver_->RunsEnded() : 0; }
-    RunDriver* Runs() { return runDriver_.get(); }
-    // Whether the options' frame or run limit has been reached.
+    int RunsEnded() const { return runs_ ? runs_->RunsEnded() : 0; }
+    RunRecorder* Runs() { return runs_.get(); }
+    // Whether the options' frame or run limit has been reached, or the game
+    // asked to end (Back in the menu).
     bool Finished() const;
+    // How often the game scene has been loaded anew since Load.
+    int SceneReloads() const { return sceneReloads_; }
 
     // How far the current run has come: the camera's z minus its offset's z
     // minus the spawn point's z (0 without a camera).
     double CameraDistance() const;
-    // The results' continue control's centre on the screen, in pixels.
-    bool LocateResultsClose(glm::vec2& at);
 
     // The first fault of the lane chains of the road now laid (see
     // Levels::ChainCheck); empty when every chain is valid.
@@ -76,6 +78,8 @@ public:
     nlohmann::json Report() const;
 
     static constexpr const char* kGameScene = "scenes/game.scene";
+    // The memory mix of headless runs: enough to measure what is heard, cheap to mix.
+    static constexpr int kHeadlessSampleRate = 22050;
 
 private:
     Options options_;
@@ -83,9 +87,11 @@ private:
     std::unique_ptr<engine::Engine> engine_;
     engine::NullRenderDevice nullDevice_;
     std::unique_ptr<engine::RenderPipeline> render_;
-    std::unique_ptr<RunDriver> runDriver_;
-    std::vector<engine::Canvas*> canvases_;  // the scene's canvases, laid out to find the continue control
+    void LoadScene();
+
+    std::unique_ptr<RunRecorder> runs_;
     std::unique_ptr<Bot> bot_;
+    int sceneReloads_ = 0;
     long long frames_ = 0;
     std::map<std::string, uint64_t> signalBaseline_;
     int warningsBaseline_ = 0;

@@ -10,6 +10,8 @@ std::string UsageText() {
            "  --frames N        stop after N frames\n"
            "  --runs N          stop after N runs have ended\n"
            "  --bot             the built-in bot plays, through the same input as a finger\n"
+           "  --bot-garage      the bot also drags the car carousel to a random unlocked car\n"
+           "                    before each run (implies --bot)\n"
            "  --seed S          seed of the random source (a whole number)\n"
            "  --data-dir DIR    persistent data folder (default: " + DefaultDataDir() + ";\n"
            "                    with --bot a fresh temporary folder, removed at exit)\n"
@@ -44,6 +46,9 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             ok = r.Number("a number of frames", o.frames, 0);
         } else if (r.Is("--bot")) {
             o.bot = true;
+        } else if (r.Is("--bot-garage")) {
+            o.bot = true;
+            o.botGarage = true;
         } else if (r.Is("--runs")) {
             ok = r.Number("a number of runs", o.runs, 1);
         } else if (r.Is("--seed")) {

@@ -13,6 +13,7 @@ struct Options {
     long long frames = -1;  // stop after this many frames; -1 runs on
     int runs = -1;          // stop after this many runs have ended; -1 runs on
     bool bot = false;       // the built-in bot plays
+    bool botGarage = false; // ... and browses the carousel before each run (implies bot)
     uint64_t seed = 0;
     bool seedGiven = false;
     std::string dataDir;     // the persistent data folder

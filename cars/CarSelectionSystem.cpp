@@ -19,12 +19,17 @@ void CarSelectionSystem::Awake() {
     if (!_initialCar || !_allCarsList)
         throw engine::ContentError(LogPrefix() + "needs _initialCar and _allCarsList");
     // The first moment the catalogue is known, before anything unlocks: an
-    // older record's unlock order is brought in line with its unlocked set.
-    std::vector<std::string> catalogueOrder;
-    catalogueOrder.reserve(_allCarsList->AllCars().size());
-    for (const Data::CarData* car : _allCarsList->AllCars())
-        if (car) catalogueOrder.push_back(car->Id());
-    PlayerProfile::RebuildUnlockedList(catalogueOrder);
+    // unlock order as long as the unlocked set but not its ids once each (an
+    // id twice) is brought in line with the set. A shorter order is a record
+    // from before the order was kept: the car carousel mends that one, with
+    // the task targets, and loads the scene again.
+    if (PlayerProfile::UnlockedCarsList().Count() >= PlayerProfile::UnlockedCars().Count()) {
+        std::vector<std::string> catalogueOrder;
+        catalogueOrder.reserve(_allCarsList->AllCars().size());
+        for (const Data::CarData* car : _allCarsList->AllCars())
+            if (car) catalogueOrder.push_back(car->Id());
+        PlayerProfile::RebuildUnlockedList(catalogueOrder);
+    }
     PlayerProfile::UnlockCar(_initialCar->Id());
     Hub::SelectCar.Subscribe([this](const std::string& id) { SelectCar(id); }).AddTo(*this);
     Hub::CurrentCarChanged.Subscribe([this](const std::string& id) { SetupCar(id); }).AddTo(*this);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/UiEventSystem.h"
 
@@ -11,7 +12,7 @@ Engine* g_current = nullptr;
 }
 
 Engine::Engine(std::string contentRoot)
-    : previous_(g_current), routines_(clock_), assets_(std::move(contentRoot)), loop_(clock_, scene_, routines_),
+    : previous_(g_current), audio_(std::make_unique<AudioDevice>()), routines_(clock_), assets_(std::move(contentRoot)), loop_(clock_, scene_, routines_),
       physics_(std::make_unique<PhysicsWorld>()) {
     g_current = this;
     scene_.engine_ = this;
@@ -35,6 +36,7 @@ void Engine::RunFrame(double unscaledSeconds) {
     const double real = realClock_ ? realClock_() : clock_.UnscaledTime() + unscaledSeconds;
     input_.BeginFrame();
     loop_.RunFrame(unscaledSeconds, real);
+    audio_->EndFrame(unscaledSeconds);
 }
 
 }  // namespace engine

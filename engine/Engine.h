@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class AudioDevice;
 class PhysicsWorld;
 class UiEventSystem;
 
@@ -40,6 +41,9 @@ public:
     // Hands presses on the scene's canvases to their controls before the game
     // sees the pointer.
     UiEventSystem& Ui() { return *ui_; }
+    // The audio device: closed until the program or a test opens it; sources
+    // made before it opens get their voices when it does.
+    AudioDevice& Audio() { return *audio_; }
 
     // Runs one frame of the given unscaled length in seconds.
     void RunFrame(double unscaledSeconds);
@@ -49,6 +53,7 @@ public:
 
 private:
     Engine* previous_;
+    std::unique_ptr<AudioDevice> audio_;  // first made, last gone: clips and sources release into it
     Clock clock_;
     RoutineScheduler routines_;
     AssetDatabase assets_;

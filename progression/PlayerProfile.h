@@ -30,6 +30,9 @@ public:
     static void SetLastRecordValue(int v) { _data.LastRecordValue = v; }
     static int CurrentValue() { return _data.CurrentValue; }
     static void SetCurrentValue(int v) { _data.CurrentValue = v; }
+    // The player's sound switch; the audio layer applies it.
+    static bool SoundEnabled() { return _data.SoundEnabled; }
+    static void SetSoundEnabled(bool v) { _data.SoundEnabled = v; }
     static bool Hold() { return _data.Hold; }
     static void SetHold(bool v) { _data.Hold = v; }
     static bool SlowMotion() { return _data.SlowMotion; }

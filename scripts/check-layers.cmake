@@ -4,7 +4,7 @@
 # The layers, lowest first (a folder may include its own layer's headers and
 # those of any layer below; folders that share a rank never include each other):
 #
-#   engine -> core -> flow -> progression -> cars -> road -> player -> ui | effects -> app -> bench
+#   engine -> core -> flow -> progression -> cars -> road -> player -> ui | effects | audio -> app -> bench
 #
 # The engine's tests (tests/engine/...) may include the engine, each other and
 # the engine-only test support files, so they build and link without any game code.
@@ -13,7 +13,7 @@ if(NOT ROOT)
   message(FATAL_ERROR "check-layers: pass -DROOT=<checkout>")
 endif()
 
-set(LR_LAYERS engine core flow progression cars road player ui effects app bench)
+set(LR_LAYERS engine core flow progression cars road player ui effects audio app bench)
 set(rank_engine 0)
 set(rank_core 1)
 set(rank_flow 2)
@@ -23,6 +23,7 @@ set(rank_road 5)
 set(rank_player 6)
 set(rank_ui 7)
 set(rank_effects 7)
+set(rank_audio 7)
 set(rank_app 8)
 set(rank_bench 9)
 
@@ -104,7 +105,7 @@ endforeach()
 
 if(violations)
   message(FATAL_ERROR "check-layers: includes that run against the layer order "
-    "(engine -> core -> flow -> progression -> cars -> road -> player -> ui | effects -> app -> bench):"
+    "(engine -> core -> flow -> progression -> cars -> road -> player -> ui | effects | audio -> app -> bench):"
     "${violations}")
 endif()
 message(STATUS "check-layers: ${checked} files, every include follows the layer order")

@@ -19,6 +19,8 @@ set(LR_WEB_FONTS
   /usr/share/fonts/truetype/lato/Lato-Bold.ttf)
 file(GLOB_RECURSE LR_CONTENT_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
 set(LR_PACK_ARGS --preload "${CMAKE_SOURCE_DIR}/content@/content")
+# The synthesised sounds, where the game looks for them beside itself.
+list(APPEND LR_PACK_ARGS --preload "${CMAKE_BINARY_DIR}/sounds@/sounds")
 foreach(font IN LISTS LR_WEB_FONTS)
   list(APPEND LR_PACK_ARGS "${font}@${font}")
 endforeach()
@@ -27,8 +29,8 @@ add_custom_command(OUTPUT "${LR_SITE}/content.data" "${LR_SITE}/content.js"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${LR_SITE}"
   COMMAND ${LR_FILE_PACKAGER} "${LR_SITE}/content.data" ${LR_PACK_ARGS} --use-preload-cache --no-node
           "--js-output=${LR_SITE}/content.js"
-  DEPENDS ${LR_CONTENT_FILES} ${LR_WEB_FONTS}
-  COMMENT "Packing the content folder and fonts"
+  DEPENDS ${LR_CONTENT_FILES} ${LR_WEB_FONTS} ${LR_SOUND_FILES}
+  COMMENT "Packing the content folder, fonts and sounds"
   VERBATIM)
 add_custom_command(OUTPUT "${LR_SITE}/index.html"
   COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${LR_SITE}/index.html"

@@ -91,6 +91,14 @@ void MaterialBlockLookup::ResetBlock(const std::vector<engine::Renderer*>& rende
         if (r) r->ClearPropertyBlock();
 }
 
+void MaterialBlockLookup::ClearBlock(const std::vector<engine::Renderer*>& renderers) {
+    for (engine::Renderer* r : renderers) {
+        if (!r) continue;
+        BlockOf(r).block.Clear();
+        r->ClearPropertyBlock();
+    }
+}
+
 const engine::MaterialPropertyBlock& MaterialBlockLookup::GetSharedColorBlock(const glm::vec4& color) {
     for (auto& [c, block] : S().sharedColors)
         if (c == color) return *block;

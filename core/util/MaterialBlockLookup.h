@@ -24,6 +24,9 @@ public:
     // Removes the overrides at once; the renderer's block is kept, so later
     // changes start from what was set before.
     static void ResetBlock(const std::vector<engine::Renderer*>& renderers);
+    // Removes the overrides and forgets them, so later changes start from the
+    // material alone (a tint meant for one use does not come back with them).
+    static void ClearBlock(const std::vector<engine::Renderer*>& renderers);
     static const engine::MaterialPropertyBlock& GetSharedColorBlock(const glm::vec4& color);
     // Makes the renderers' blocks now (at creation), so that their first
     // change during a run allocates nothing.

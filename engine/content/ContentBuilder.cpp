@@ -182,6 +182,7 @@ void LoadSceneFile(Scene& scene, AssetDatabase& assets, const std::string& file)
         builder.Abort();
         throw;
     }
+    scene.NotifyLoaded(j["scene"].is_string() ? j["scene"].get<std::string>() : std::string());
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@ void Input::Queue(const InputEvent& e) { queue_.push_back(e); }
 
 void Input::BeginFrame() {
     pressed_ = released_ = false;
+    for (bool& k : keysPressed_) k = false;
     applying_.swap(queue_);  // events queued while applying wait for the next frame
     for (const InputEvent& e : applying_) {
         switch (e.type) {
@@ -51,7 +52,8 @@ void Input::BeginFrame() {
                 break;
             case InputEvent::Type::Key: {
                 const int k = e.key;
-                if (k <= 0 || k >= 6) break;
+                if (k <= 0 || k >= kKeyCount) break;
+                if (e.pressed && !keys_[k]) keysPressed_[k] = true;
                 keys_[k] = e.pressed;
                 // Space acts as a finger resting where the pointer is.
                 if (k == static_cast<int>(Key::Space)) {

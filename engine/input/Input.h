@@ -20,8 +20,9 @@ struct InputEvent {
     glm::vec2 direction{0};  // Joystick: a direction set directly (scripted input)
 };
 
-// The desktop aids: Space holds like a finger, arrows and A/D steer.
-enum class Key : int { None = 0, Space, Left, Right, Up, Down };
+// The desktop aids: Space holds like a finger, arrows and A/D steer; Back is
+// Escape or the system's back gesture.
+enum class Key : int { None = 0, Space, Left, Right, Up, Down, Back };
 
 // The primary pointer and the keys, updated once at the start of each frame
 // from the events queued since the last frame. With multi-touch off (the
@@ -43,6 +44,8 @@ public:
     bool PointerReleasedThisFrame() const { return released_; }
     glm::vec2 PointerPosition() const { return position_; }
     bool KeyHeld(Key k) const { return keys_[static_cast<int>(k)]; }
+    // Went down in this frame.
+    bool KeyPressedThisFrame(Key k) const { return keysPressed_[static_cast<int>(k)]; }
     // A direction set by scripted input; overrides the on-screen joystick.
     bool HasScriptedDirection() const { return scriptedDirectionSet_; }
     glm::vec2 ScriptedDirection() const { return scriptedDirection_; }
@@ -65,7 +68,9 @@ private:
     bool held_ = false, pressed_ = false, released_ = false;
     int primaryFinger_ = -1;
     glm::vec2 position_{0};
-    bool keys_[6] = {};
+    static constexpr int kKeyCount = 7;
+    bool keys_[kKeyCount] = {};
+    bool keysPressed_[kKeyCount] = {};
     bool keyHoldsPointer_ = false;
     bool scriptedDirectionSet_ = false;
     glm::vec2 scriptedDirection_{0};

@@ -151,4 +151,24 @@ void Scene::RunUpdates() { Run(updates_, [](Component& c) { c.Update(); }); }
 void Scene::RunFixedUpdates() { Run(fixedUpdates_, [](Component& c) { c.FixedUpdate(); }); }
 void Scene::RunLateUpdates() { Run(lateUpdates_, [](Component& c) { c.LateUpdate(); }); }
 
+int Scene::AddLoadedListener(LoadedListener listener) {
+    loadedListeners_.emplace_back(nextListenerId_, std::move(listener));
+    return nextListenerId_++;
+}
+
+void Scene::RemoveLoadedListener(int id) {
+    for (auto it = loadedListeners_.begin(); it != loadedListeners_.end(); ++it)
+        if (it->first == id) {
+            loadedListeners_.erase(it);
+            return;
+        }
+}
+
+void Scene::NotifyLoaded(const std::string& sceneName) {
+    name_ = sceneName;
+    // A copy: a listener may add or remove listeners while being told.
+    const auto listeners = loadedListeners_;
+    for (const auto& [id, listener] : listeners) listener(sceneName);
+}
+
 }  // namespace engine

@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+#include <string>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +65,16 @@ public:
     // to prove that nothing is instantiated during a run.
     uint64_t CreatedCount() const { return created_; }
 
+    // Told, with the scene file's name, when a scene file has finished
+    // loading (every object in it created and awake). A listener removes
+    // itself with the id it was given.
+    using LoadedListener = std::function<void(const std::string& sceneName)>;
+    int AddLoadedListener(LoadedListener listener);
+    void RemoveLoadedListener(int id);
+    void NotifyLoaded(const std::string& sceneName);
+    // The name of the scene file loaded last (empty before any).
+    const std::string& Name() const { return name_; }
+
     // Called by components as they become live or not; feeds the engine
     // callback lists and the start queue.
     void OnComponentLive(Component& c, bool live);
@@ -91,6 +104,9 @@ private:
     std::vector<Component*> startQueue_;
     CallbackList updates_, fixedUpdates_, lateUpdates_;
     uint64_t created_ = 0;
+    std::string name_;
+    std::vector<std::pair<int, LoadedListener>> loadedListeners_;
+    int nextListenerId_ = 1;
 };
 
 }  // namespace engine

@@ -15,14 +15,17 @@ struct FieldCodec<Image::Shape> {
     static void Read(const nlohmann::json& v, Image::Shape& out, ReadContext& ctx) {
         static constexpr std::pair<std::string_view, Image::Shape> kNames[] = {
             {"rect", Image::Shape::Rect}, {"roundedRect", Image::Shape::RoundedRect}, {"circle", Image::Shape::Circle},
-            {"coin", Image::Shape::Coin}, {"check", Image::Shape::Check}};
+            {"coin", Image::Shape::Coin}, {"check", Image::Shape::Check}, {"lock", Image::Shape::Lock},
+            {"arrowLeft", Image::Shape::ArrowLeft}, {"arrowRight", Image::Shape::ArrowRight}};
         if (v.is_string())
             for (const auto& [name, shape] : kNames)
                 if (v.get<std::string>() == name) {
                     out = shape;
                     return;
                 }
-        ctx.Fail("expected one of \"rect\", \"roundedRect\", \"circle\", \"coin\", \"check\"");
+        ctx.Fail(
+            "expected one of \"rect\", \"roundedRect\", \"circle\", \"coin\", \"check\", \"lock\", \"arrowLeft\", "
+            "\"arrowRight\"");
     }
 };
 
@@ -98,6 +101,29 @@ void Image::Build(UiDraw& draw, const UiRect& rect, float scale, float alpha) {
             const float s = side, w = side * 0.16f;
             Stroke(draw, o + glm::vec2(0.16f, 0.52f) * s, o + glm::vec2(0.40f, 0.28f) * s, w, c);
             Stroke(draw, o + glm::vec2(0.40f, 0.28f) * s, o + glm::vec2(0.84f, 0.76f) * s, w, c);
+            break;
+        }
+        case Shape::Lock: {
+            // A shackle of three strokes over a rounded body with a keyhole.
+            const glm::vec2 o = square.min;
+            const float s = side, w = side * 0.11f;
+            Stroke(draw, o + glm::vec2(0.30f, 0.50f) * s, o + glm::vec2(0.30f, 0.80f) * s, w, c);
+            Stroke(draw, o + glm::vec2(0.70f, 0.50f) * s, o + glm::vec2(0.70f, 0.80f) * s, w, c);
+            Stroke(draw, o + glm::vec2(0.30f, 0.86f) * s, o + glm::vec2(0.70f, 0.86f) * s, w, c);
+            draw.Rect({o + glm::vec2(0.14f, 0.06f) * s, glm::vec2(0.72f, 0.50f) * s}, c, s * 0.08f);
+            const glm::vec2 hole(s * 0.10f, s * 0.20f);
+            draw.Rect({o + glm::vec2(0.5f, 0.30f) * s - hole * 0.5f, hole}, Shade(c, 0.35f), hole.x * 0.5f);
+            break;
+        }
+        case Shape::ArrowLeft:
+        case Shape::ArrowRight: {
+            // A chevron pointing out of the screen's middle.
+            const glm::vec2 o = square.min;
+            const float s = side, w = side * 0.16f;
+            const float tip = shape == Shape::ArrowLeft ? 0.30f : 0.70f;
+            const float back = shape == Shape::ArrowLeft ? 0.66f : 0.34f;
+            Stroke(draw, o + glm::vec2(back, 0.86f) * s, o + glm::vec2(tip, 0.5f) * s, w, c);
+            Stroke(draw, o + glm::vec2(tip, 0.5f) * s, o + glm::vec2(back, 0.14f) * s, w, c);
             break;
         }
     }

@@ -8,7 +8,7 @@ namespace engine {
 // edge, or radial clockwise from the top (timers, progress rings).
 class Image final : public Graphic {
 public:
-    enum class Shape : int { Rect, RoundedRect, Circle, Coin, Check };
+    enum class Shape : int { Rect, RoundedRect, Circle, Coin, Check, Lock, ArrowLeft, ArrowRight };
     enum class Fill : int { None, Horizontal, Radial };
 
     Shape shape = Shape::Rect;

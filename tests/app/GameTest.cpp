@@ -120,6 +120,22 @@ TEST(Options, ParsesTheCommandLineAndNamesWhatIsWrong) {
     }
 }
 
+TEST(Options, BotGarageBrowsesTheCarouselAndImpliesTheBot) {
+    struct Case {
+        std::vector<const char*> args;
+        bool bot, garage;
+    } cases[] = {{{"--bot"}, true, false}, {{"--bot-garage"}, true, true}, {{"--headless"}, false, false}};
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"laneraider"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string error;
+        auto o = App::ParseOptions(static_cast<int>(argv.size()), argv.data(), error);
+        ASSERT_TRUE(o.has_value()) << error;
+        EXPECT_EQ(o->bot, c.bot) << c.args[0];
+        EXPECT_EQ(o->botGarage, c.garage) << c.args[0];
+    }
+}
+
 TEST(Options, ReadsTheWindowAndScreenshotOptions) {
     const char* argv[] = {"laneraider", "--size", "720x1280", "--fullscreen", "--screenshot", "shot.png", "--at-frame", "600"};
     std::string error;

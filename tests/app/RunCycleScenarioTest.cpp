@@ -1,8 +1,9 @@
 // Whole runs of the real game scene, headless, driven only by a finger's
 // input: a jump off the spawn car with no touch in flight falls to the road,
 // the run ends GameOverDelay seconds of game time after the first contact,
-// the restart sequence clears and regenerates the level, the run driver
-// closes the results and the next run starts on the same pooled character.
+// the restart sequence clears and regenerates the level, the bot's hand taps
+// CONTINUE and then the centred car in the menu, and the next run starts on
+// the same pooled character.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "app/MenuBot.h"
 #include "core/update/UpdateSystem.h"
 #include "core/util/MaterialBlockLookup.h"
 #include "engine/input/ScriptedInput.h"
@@ -47,6 +49,7 @@ protected:
     engine::LogCapture capture;
     App::Options options;
     std::unique_ptr<App::Game> game;
+    std::unique_ptr<App::MenuBot> hand;  // taps through the menu and the results
     engine::ScriptedInput script;
     std::vector<Fired> fired;
     std::vector<SignalsFramework::Subscription> subs;
@@ -74,11 +77,13 @@ protected:
             spawned.push_back(p);
         }));
         game->Load();
+        hand = std::make_unique<App::MenuBot>(game->GetEngine(), false);
         // A player past the tutorial: its first jump does not stop in the air for a hint.
         Profile::PlayerProfile::SetIsTutorialDone(true);
     }
     void TearDown() override {
         for (auto& s : subs) s.Dispose();
+        hand.reset();
         game.reset();
         std::filesystem::remove_all(options.dataDir);
         Tests::ResetGlobals();
@@ -88,6 +93,7 @@ protected:
     double Now() { return game->GetEngine().GetClock().Time(); }
     void Frame() {
         script.Deliver(static_cast<uint64_t>(game->Frames() + 1), game->GetEngine().GetInput());
+        hand->BeforeFrame();
         game->RunFrame();
     }
     template <class Pred>
@@ -136,7 +142,7 @@ protected:
 // Left a few frames into the run, before it has crossed a segment border, it
 // still stands in the chain of the lane under it, as every other left car.
 TEST_F(RunCycleScenarioTest, TheStartCarLeftBeforeItsFirstSegmentBorderStandsInTheLaneUnderIt) {
-    ASSERT_TRUE(FramesUntil([&] { return !spawned.empty(); }, 120)) << "the run driver starts a run";
+    ASSERT_TRUE(FramesUntil([&] { return !spawned.empty(); }, 120)) << "a tap on the centred car starts a run";
     Cars::CarController* car = spawned[0]->CarController();
     ASSERT_NE(car, nullptr);
     const long long from = game->Frames();
@@ -154,7 +160,7 @@ TEST_F(RunCycleScenarioTest, TheStartCarLeftBeforeItsFirstSegmentBorderStandsInT
 }
 
 TEST_F(RunCycleScenarioTest, AFallEndsTheRunAfterTheDelayFromTheFirstContactAndTheNextRunStarts) {
-    ASSERT_TRUE(FramesUntil([&] { return !spawned.empty(); }, 120)) << "the run driver starts a run";
+    ASSERT_TRUE(FramesUntil([&] { return !spawned.empty(); }, 120)) << "a tap on the centred car starts a run";
     Player* p = spawned[0];
     ASSERT_TRUE(p->AttachedToCar);
     EXPECT_FALSE(p->HoldAttach) << "the spawn car";

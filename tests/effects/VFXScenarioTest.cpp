@@ -27,7 +27,7 @@ using GM::Hub;
 std::map<std::string, size_t> EffectPoolTotals() {
     std::map<std::string, size_t> totals;
     for (const auto& s : Pooling::PoolingExt::Stats())
-        if (s.Auto) totals[s.Template] = s.Total;
+        if (s.Auto && s.Template != "AudioObject") totals[s.Template] = s.Total;  // the sound emitters share the pooler
     return totals;
 }
 
@@ -64,7 +64,7 @@ TEST(VFXScenario, BotRunsSpawnEffectsThatPlayAndReturnWhilePoolsStayFlat) {
         ++overs;
         leftAtGameOver += static_cast<int>(vfx->ActiveCount());
         for (const auto& s : Pooling::PoolingExt::Stats())
-            if (s.Auto) leftAtGameOver += static_cast<int>(s.InUse);
+            if (s.Auto && s.Template != "AudioObject") leftAtGameOver += static_cast<int>(s.InUse);
         markerAtGameOver += marker->ActiveSelf();
     }));
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "app/MenuBot.h"
 #include "core/util/ComponentLookup.h"
 #include "core/util/MaterialBlockLookup.h"
 #include "flow/Hub.h"
@@ -79,7 +80,11 @@ Outcome HoldUntilThrownOff(uint64_t seed) {
         game.Load();
         Profile::PlayerProfile::SetIsTutorialDone(true);
 
-        while (!player && game.Frames() < 120) game.RunFrame();
+        App::MenuBot hand(game.GetEngine(), false);  // taps the centred car
+        while (!player && game.Frames() < 120) {
+            hand.BeforeFrame();
+            game.RunFrame();
+        }
         if (!player) {
             ADD_FAILURE() << "no run started";
             return out;

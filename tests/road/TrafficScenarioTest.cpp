@@ -35,8 +35,8 @@
 // each frame it publishes its position (PlayerPositionChanged, which drives
 // the road generator and the camera, and so the traffic clean-up trigger that
 // rides below the camera) and is the cars' observer
-// (Tests::SetCarObserver). No character is spawned: nothing
-// fires SpawnPlayer without the main menu.
+// (Tests::SetCarObserver). No character is spawned: the main menu stays up,
+// its pause lifted the way the debug panel lifts it (DebugIsUnPaused).
 namespace {
 
 using GM::Hub;
@@ -101,6 +101,7 @@ void Drive(unsigned seed, Traffic& t) {
     };
     publish();
     world.Frames(1);  // GameManager starts the level: the first segments and their traffic requests
+    Hub::DebugIsUnPaused.Fire();  // the menu paused the update loop
     Hub::PlayerSpawned.Fire(nullptr);  // the road generator and the camera start
 
     std::map<const Cars::CarController*, const Levels::RoadLane*> laneOf;

@@ -10,6 +10,7 @@
 #include "core/util/StringCache.h"
 #include "core/debug/CameraDebugOptions.h"
 #include "flow/Hub.h"
+#include "flow/ProgramRequests.h"
 #include "cars/CarFleet.h"
 #include "progression/PlayerProfile.h"
 #include "support/EngineWorld.h"
@@ -20,7 +21,8 @@ namespace Tests {
 // it: the update system, the hub's handlers and fire counts, the pooling
 // facade's poolers, the collider lookup cache, material blocks, the profile,
 // the layer masks, the number strings, the cars' observer point and the
-// physics and camera debug switches. A case that plays the real game without a TestWorld calls it
+// physics and camera debug switches, and what the game asked of the program.
+// A case that plays the real game without a TestWorld calls it
 // itself, before and after.
 inline void ResetGlobals() {
     UpdateSys::UpdateSystem::ResetForTests();
@@ -36,6 +38,7 @@ inline void ResetGlobals() {
     GM::PhysicsSimulator::IgnoreTimeScale = false;
     Cars::CarFleet::ResetForTests();
     Utility::CameraDebugOptions::Instance().Reset();
+    GM::ProgramRequests::ResetForTests();
 }
 
 // A fresh engine with the game's update system hooked in and every global

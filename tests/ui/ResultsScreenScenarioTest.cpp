@@ -1,6 +1,6 @@
 // The screen through the real game: the bot plays runs headless, the results
-// show this run and the records over a paused game, and the run driver's tap
-// on the continue control (through the pointer) closes them. Also the hold
+// show this run and the records over a paused game, and the bot's tap on the
+// continue control (through the pointer) closes them. Also the hold
 // hint and the record marker on small scenes.
 #include <gtest/gtest.h>
 

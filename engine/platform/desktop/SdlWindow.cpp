@@ -52,6 +52,7 @@ private:
             case SDLK_RIGHT: case SDLK_d: return Key::Right;
             case SDLK_UP: case SDLK_w: return Key::Up;
             case SDLK_DOWN: case SDLK_s: return Key::Down;
+            case SDLK_ESCAPE: case SDLK_AC_BACK: return Key::Back;
             default: return Key::None;
         }
     }

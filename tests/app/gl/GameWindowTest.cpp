@@ -76,6 +76,10 @@ TEST_F(WindowEventsTest, TheRealGameIsPlayedWithTheMouseThroughTheWindow) {
         window_->PollEvents(engine.GetInput());
         game.RunFrame();
     };
+    while (game.Frames() < 40) frame();  // the menu is up, the sedan centred
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 270, 528));  // a tap on it starts the run
+    frame();
+    Push(Mouse(SDL_MOUSEBUTTONUP, 270, 528));
     while (game.Frames() < 90) frame();  // the run has started on the spawn car
     ASSERT_TRUE(game.Runs()->InRun());
     const auto before = game.Report()["signals"];

@@ -1,0 +1,24 @@
+#pragma once
+#include "engine/scene/Component.h"
+
+namespace Audio {
+
+class SpeakerIcon;
+
+// The sound switch as a control: a button (on its own object) that flips
+// the player's sound setting, saves it and applies it, with a speaker icon
+// that shows the state. Any number may stand in different panels; each
+// shows the state again whenever it is shown.
+class SoundToggle final : public engine::Component {
+public:
+    SpeakerIcon* _icon = nullptr;  // required
+
+    void Toggle();
+    void Refresh();
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+};
+
+}  // namespace Audio
