@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/random/UniformInt.h"
 #include "flow/Hub.h"
 #include "cars/CarController.h"
 #include "cars/CarData.h"
@@ -166,7 +167,9 @@ void Bot::Ride(PlayerControl::Player& p, Cars::CarController& car) {
     if (riding_.Get() != &car) {
         riding_ = &car;
         framesOnCar_ = 0;
-        patience_ = std::uniform_int_distribution<int>(45, 150)(rng_);
+        // Not std::uniform_int_distribution: its draws differ between standard
+        // libraries, and the same seed must give the same runs on every build.
+        patience_ = engine::UniformInt(rng_, 45, 150);
     }
     ++framesOnCar_;
     const Ahead a = Look(car);

@@ -44,6 +44,21 @@ double Mean(const std::vector<int>& v) {
 
 double Round(double v, double unit = 1e-4) { return std::round(v / unit) * unit; }
 
+// Least-squares slope of y over x.
+double Slope(const std::vector<double>& x, const std::vector<double>& y) {
+    const double n = static_cast<double>(x.size());
+    if (x.size() < 2) return 0;
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        sx += x[i];
+        sy += y[i];
+        sxx += x[i] * x[i];
+        sxy += x[i] * y[i];
+    }
+    const double d = n * sxx - sx * sx;
+    return d > 0 ? (n * sxy - sx * sy) / d : 0;
+}
+
 bool WriteReport(const nlohmann::json& report, const std::string& file) {
     if (file.empty()) return true;
     std::ofstream out(file);
@@ -97,12 +112,12 @@ int main(int argc, char** argv) {
         const unsigned cores = std::thread::hardware_concurrency();
         std::printf("Lane Raider benchmark: seed %llu, at least %d warm-up runs, %lld measured frames of 1/60 s, %u cores\n",
                     static_cast<unsigned long long>(options.seed), options.warmupRuns, options.frames, cores);
-        const Bench::PlayResult base = Bench::Play(options, 1, true, true);
+        const Bench::PlayResult base = Bench::Play(options, Bench::Traffic{}, true);
         const double rssPeak = PeakRssMb();
         std::vector<Bench::PlayResult> scaled;
         scaled.push_back(base);
         if (options.scaling)
-            for (int density : {4, 16}) scaled.push_back(Bench::Play(options, density, false, false));
+            for (const Bench::Traffic& traffic : options.scalingTraffic) scaled.push_back(Bench::Play(options, traffic, false));
 
         const Bench::FrameStats frame = Bench::FrameStats::Of(base.frameMs);
         const Bench::FrameStats bot = Bench::FrameStats::Of(base.botMs);
@@ -111,6 +126,12 @@ int main(int argc, char** argv) {
         const Bench::FrameStats floorRatio = Bench::FrameStats::Of(base.floorRatios);
         double floorRatioMin = 0;
         if (!base.floorRatios.empty()) floorRatioMin = *std::min_element(base.floorRatios.begin(), base.floorRatios.end());
+        const Bench::FrameStats replayFrame = Bench::FrameStats::Of(base.replayFrameMs);
+        const Bench::FrameStats replay = Bench::FrameStats::Of(base.replayMs);
+        const Bench::FrameStats replayRatio = Bench::FrameStats::Of(base.replayRatios);
+        double replayRatioMin = 0;
+        if (!base.replayRatios.empty())
+            replayRatioMin = *std::min_element(base.replayRatios.begin(), base.replayRatios.end());
         const Bench::FrameStats bullet = Bench::FrameStats::Of(base.baselineMs);
         const double frames = static_cast<double>(base.frameMs.size());
         const double allocationsPerFrame = static_cast<double>(base.allocations) / frames;
@@ -141,30 +162,62 @@ int main(int argc, char** argv) {
         // results between runs hold no traffic worth the name.
         nlohmann::json scaling = nlohmann::json::array();
         nlohmann::json scalingDetails = nlohmann::json::array();
+        std::vector<double> targetCars, targetMs, targetUsPerCar;
         for (const auto& s : scaled) {
             std::vector<double> ms;
             std::vector<int> cars, pairs;
+            double moves = 0, steps = 0;
             for (size_t i = 0; i < s.frameMs.size(); ++i)
                 if (s.inRun[i]) {
                     ms.push_back(s.frameMs[i]);
                     cars.push_back(s.cars[i]);
                     pairs.push_back(s.pairs[i]);
+                    moves += s.moves[i];
+                    steps += s.steps[i];
                 }
             const Bench::FrameStats st = Bench::FrameStats::Of(ms);
             const double n = s.frameMs.empty() ? 1.0 : static_cast<double>(s.frameMs.size());
-            scaling.push_back({{"density", s.density},
-                               {"cars", Round(Mean(cars), 0.1)},
+            const double carsMean = Mean(cars);
+            const double usPerCar = carsMean > 0 ? 1000 * st.median / carsMean : 0;
+            if (s.traffic.targetCars > 0) {
+                targetCars.push_back(carsMean);
+                targetMs.push_back(st.median);
+                targetUsPerCar.push_back(usPerCar);
+            }
+            scaling.push_back({{"traffic", s.traffic.Label()},
+                               {"density", s.traffic.density},
+                               {"target_cars", s.traffic.targetCars},
+                               {"cars", Round(carsMean, 0.1)},
+                               {"cars_moved_per_step", Round(steps > 0 ? moves / steps : 0, 0.1)},
                                {"frame_ms_median", Round(st.median)},
+                               {"us_per_car", Round(usPerCar, 0.01)},
                                {"heap_calls_per_frame", Round(static_cast<double>(s.allocations) / n)},
                                {"physics_pool_requests_per_frame", Round(static_cast<double>(s.physicsPoolRequests) / n, 0.01)},
                                {"bot_ms_median", Round(Bench::FrameStats::Of(s.botMs).median)},
                                {"bullet_in_frame_ms_median", Round(Bench::FrameStats::Of(s.floorBulletMs).median)},
-                               {"bullet_in_frame_ratio", Round(Bench::FrameStats::Of(s.floorRatios).median, 0.01)}});
-            scalingDetails.push_back({{"density", s.density}, {"frames_in_runs", ms.size()}, {"p99", Round(st.p99)},
+                               {"bullet_in_frame_ratio", Round(Bench::FrameStats::Of(s.floorRatios).median, 0.01)},
+                               {"replay_floor_ms_median", Round(Bench::FrameStats::Of(s.replayMs).median)},
+                               {"replay_floor_ratio", Round(Bench::FrameStats::Of(s.replayRatios).median, 0.01)}});
+            scalingDetails.push_back({{"traffic", s.traffic.Label()}, {"frames_in_runs", ms.size()}, {"p99", Round(st.p99)},
+                                      {"segments", s.segments},
                                       {"all_frames_median", Round(Bench::FrameStats::Of(s.frameMs).median)},
                                       {"overlapping_pairs", Round(Mean(pairs), 0.1)},
-                                      {"us_per_car", Round(cars.empty() ? 0 : 1000 * st.median / Mean(cars), 0.01)},
+                                      {"warmup_runs", s.warmupRuns},
+                                      {"warmup_frames", s.warmupFrames},
                                       {"frames_with_allocations", s.framesWithAllocations}});
+        }
+        // Cost per car over the target counts: the slope of the frame's
+        // median against the cars present, and how far the cost per car of
+        // each count strays from their median.
+        nlohmann::json perCar = nullptr;
+        if (!targetCars.empty()) {
+            const double mid = Bench::FrameStats::Of(targetUsPerCar).median;
+            const auto [lo, hi] = std::minmax_element(targetUsPerCar.begin(), targetUsPerCar.end());
+            perCar = {{"slope_us_per_car", Round(1000 * Slope(targetCars, targetMs), 0.01)},
+                      {"us_per_car_median", Round(mid, 0.01)},
+                      {"us_per_car_min", Round(*lo, 0.01)},
+                      {"us_per_car_max", Round(*hi, 0.01)},
+                      {"spread", mid > 0 ? Round((*hi - *lo) / mid, 0.01) : 0.0}};
         }
 
         nlohmann::json report;
@@ -184,11 +237,17 @@ int main(int argc, char** argv) {
             {"bullet_baseline_ms", {{"median", Round(bullet.median)}}},
             {"bullet_baseline_ratio", bullet.median > 0 ? Round(frame.median / bullet.median, 0.01) : 0.0},
             {"bullet_in_frame_ms", {{"median", Round(floorBullet.median)}, {"p99", Round(floorBullet.p99)}}},
+            {"replay_floor_ms", {{"median", Round(replay.median)}, {"p99", Round(replay.p99)}}},
+            {"replay_floor_ratio", {{"median", Round(replayRatio.median, 0.01)},
+                                    {"min", Round(replayRatioMin, 0.01)},
+                                    {"max", Round(replayRatio.max, 0.01)},
+                                    {"blocks", base.replayRatios.size()}}},
             {"bullet_in_frame_ratio", {{"median", Round(floorRatio.median, 0.01)},
                                        {"min", Round(floorRatioMin, 0.01)},
                                        {"max", Round(floorRatio.max, 0.01)},
                                        {"blocks", base.floorRatios.size()}}},
             {"scaling", scaling},
+            {"cost_per_car", perCar},
             {"cores", cores},
         };
         std::vector<size_t> order(base.frameMs.size());
@@ -235,6 +294,13 @@ int main(int argc, char** argv) {
                                  {"untimed_frame_ms_median", Round(floorFrame.median)},
                                  {"calls_per_frame", Round(Mean(base.floorCalls), 0.1)},
                                  {"clock_read_us", Round(base.floorClockCostUs, 0.001)}}},
+            {"replay_floor", {{"game_frames", base.replayFrameMs.size()}, {"replayed_frames", base.replayMs.size()},
+                              {"game_frame_ms_median", Round(replayFrame.median)},
+                              {"calls_per_frame", Round(Mean(base.replayOps), 0.1)},
+                              {"game_pairs", Round(Mean(base.replayGamePairs), 0.1)},
+                              {"replay_pairs", Round(Mean(base.replayPairs), 0.1)},
+                              {"game_objects", Round(Mean(base.replayGameObjects), 0.1)},
+                              {"replay_objects", Round(Mean(base.replayObjects), 0.1)}}},
             {"bullet_baseline", {{"capsules", base.baselineCapsules}, {"triggers", base.baselineTriggers},
                                  {"bodies", base.baselineBodies}, {"colliders", base.baselineColliders},
                                  {"p99", Round(bullet.p99)}, {"max", Round(bullet.max)}}},
@@ -264,14 +330,22 @@ int main(int argc, char** argv) {
                     base.baselineColliders, bullet.median > 0 ? frame.median / bullet.median : 0.0);
         std::printf("  Bullet in frame     median %.4f ms of Bullet's own calls in the game's frames; ours/Bullet %.2f (%.2f to %.2f over %zu blocks, A/B interleaved)\n",
                     floorBullet.median, floorRatio.median, floorRatioMin, floorRatio.max, base.floorRatios.size());
-        std::printf("  traffic   cars   frame ms median (frames of runs)   heap calls/frame   pool requests/frame   ours/Bullet in frame\n");
+        std::printf("  replayed floor      median %.4f ms replaying the frame's calls into a plain Bullet world (%.1f calls); ours/replay %.2f (%.2f to %.2f over %zu blocks, A/B interleaved)\n",
+                    replay.median, Mean(base.replayOps), replayRatio.median, replayRatioMin, replayRatio.max,
+                    base.replayRatios.size());
+        std::printf("  traffic     cars  moved/step  frame ms median  us/car  (pairs)   heap calls/frame  pool requests/frame  ours/Bullet in frame  ours/replay\n");
         for (size_t k = 0; k < scaling.size(); ++k)
-            std::printf("  x%-7d %6.1f   %.4f   (%.1f overlapping pairs)   %.4f   %.2f   %.2f\n", scaling[k]["density"].get<int>(),
-                        scaling[k]["cars"].get<double>(), scaling[k]["frame_ms_median"].get<double>(),
-                        scalingDetails[k]["overlapping_pairs"].get<double>(),
+            std::printf("  %-9s %6.1f  %6.1f      %.4f         %6.2f  (%5.1f)   %.4f            %6.2f               %.2f                  %.2f\n",
+                        scaling[k]["traffic"].get<std::string>().c_str(), scaling[k]["cars"].get<double>(),
+                        scaling[k]["cars_moved_per_step"].get<double>(), scaling[k]["frame_ms_median"].get<double>(),
+                        scaling[k]["us_per_car"].get<double>(), scalingDetails[k]["overlapping_pairs"].get<double>(),
                         scaling[k]["heap_calls_per_frame"].get<double>(),
                         scaling[k]["physics_pool_requests_per_frame"].get<double>(),
-                        scaling[k]["bullet_in_frame_ratio"].get<double>());
+                        scaling[k]["bullet_in_frame_ratio"].get<double>(), scaling[k]["replay_floor_ratio"].get<double>());
+        if (!perCar.is_null())
+            std::printf("  cost per car        slope %.2f us/car over the target counts; %.2f to %.2f us/car (spread %.0f %% of the median)\n",
+                        perCar["slope_us_per_car"].get<double>(), perCar["us_per_car_min"].get<double>(),
+                        perCar["us_per_car_max"].get<double>(), 100 * perCar["spread"].get<double>());
         if (base.errors > 0) std::printf("  errors logged: %d\n", base.errors);
 
         if (!WriteReport(report, options.reportFile)) return 2;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,8 @@
 #include "app/Game.h"
 #include "bench/BulletBaseline.h"
 #include "bench/FrameStats.h"
+#include "bench/PhysicsReplay.h"
+#include "core/pooling/GenericPool.h"
 #include "core/pooling/PoolingExt.h"
 #include "core/util/ComponentLookup.h"
 #include "core/util/MaterialBlockLookup.h"
@@ -23,6 +26,8 @@
 #include "engine/physics/detail/WorldImpl.h"
 #include "engine/util/AllocationTally.h"
 #include "cars/CarController.h"
+#include "cars/CarData.h"
+#include "cars/CarDataList.h"
 #include "cars/TrafficCrashLog.h"
 #include "road/RandomCarGenerator.h"
 #include "road/RandomRoadGenerator.h"
@@ -34,7 +39,6 @@ namespace {
 constexpr size_t kAllocatingFramesKept = 32;
 // How long a warm-up may take before the play is called stuck.
 constexpr long long kWarmupFrameLimit = 200000;
-constexpr long long kScaledWarmupFrames = 3600;
 
 double ThreadCpuMs() {
     timespec ts{};
@@ -59,30 +63,92 @@ int LiveCars(engine::PhysicsWorld& physics) {
 // square root of the density (so a segment can hold that many times the
 // cars), down to about a car's half length.
 constexpr float kNarrowestSpread = 4.0f;
+// A target count of cars is laid at about this many cars per segment (four
+// lanes of 100 m, a car per lane every 13 m: the traffic of x4), on as many
+// segments as that takes, at least the content's; the generator serves all
+// requests at once and stops placing cars at the target.
+constexpr int kTargetCarsPerSegment = 30;
+constexpr int kTargetPassesPerFrame = 8;
 
-void ScaleTraffic(App::Game& game, int density) {
-    if (density == 1) return;
-    if (auto* cars = game.GetEngine().GetScene().FindObjectOfType<Generator::RandomCarGenerator>())
-        cars->_carSpreadDistance =
-            std::max(kNarrowestSpread, cars->_carSpreadDistance / std::sqrt(static_cast<float>(density)));
+void SetCarsPerSegment(Generator::RandomRoadGenerator& roads, const std::function<void(Generator::RoadData&)>& set) {
+    std::set<Generator::RoadData*> done;
+    for (Generator::RoadDataList* list : roads._roadDataList) {
+        if (!list) continue;
+        for (Generator::RoadData* road : list->_listRoadSegment)
+            if (road && done.insert(road).second) set(*road);
+    }
+}
+
+// Returns the road segments laid at once.
+int ScaleTraffic(App::Game& game, const Traffic& traffic) {
     auto* roads = game.GetEngine().GetScene().FindObjectOfType<Generator::RandomRoadGenerator>();
     if (!roads) throw std::runtime_error("the game scene has no road generator to raise the traffic of");
-    std::set<Generator::RoadData*> scaled;
-    for (Generator::RoadDataList* list : roads->_roadDataList) {
-        if (!list) continue;
-        for (Generator::RoadData* road : list->_listRoadSegment) {
-            if (!road || !scaled.insert(road).second) continue;
-            road->_minCarsPerSegment *= density;
-            road->_maxCarsPerSegment *= density;
-        }
+    auto* cars = game.GetEngine().GetScene().FindObjectOfType<Generator::RandomCarGenerator>();
+    if (traffic.targetCars > 0) {
+        if (!cars) throw std::runtime_error("the game scene has no car generator to set the traffic of");
+        const int segments = std::max(roads->_initialSegmentCount,
+                                      (traffic.targetCars + kTargetCarsPerSegment - 1) / kTargetCarsPerSegment);
+        // A segment asks for a share of the target and some more: cars
+        // behind the player are taken away before the road under them.
+        const int perSegment = 2 * ((traffic.targetCars + segments - 1) / segments);
+        roads->_initialSegmentCount = segments;
+        SetCarsPerSegment(*roads, [&](Generator::RoadData& road) {
+            road._minCarsPerSegment = perSegment;
+            road._maxCarsPerSegment = perSegment;
+        });
+        cars->_carSpreadDistance = std::max(kNarrowestSpread, cars->_carSpreadDistance / 2);
+        cars->_passesPerFrame = kTargetPassesPerFrame;
+        cars->_maxCarsPresent = traffic.targetCars;
+        return segments;
     }
+    if (traffic.density == 1) return roads->_initialSegmentCount;
+    const float density = static_cast<float>(traffic.density);
+    if (cars) cars->_carSpreadDistance = std::max(kNarrowestSpread, cars->_carSpreadDistance / std::sqrt(density));
+    SetCarsPerSegment(*roads, [&](Generator::RoadData& road) {
+        road._minCarsPerSegment *= traffic.density;
+        road._maxCarsPerSegment *= traffic.density;
+    });
+    return roads->_initialSegmentCount;
+}
+
+// How many cars of one model (or road segments of one kind) are out at once
+// is chance: in dense traffic a long warm-up still leaves a pool a few short
+// of a peak yet to come. Each car model's and segment kind's pool is kept at
+// its peak, a quarter more and two (made between runs, during the warm-up,
+// so what their making grows settles before the measured frames).
+void KeepHeadroom(Pooling::GenericPooler& pooler, const engine::Template* tpl) {
+    const Pooling::GenericPool* pool = tpl ? pooler.FindPool(tpl) : nullptr;
+    if (!pool) return;
+    const size_t peak = pool->PeakInUse();
+    const size_t want = peak + peak / 4 + 2;
+    if (pool->GetTotalObjectCount() >= want) return;
+    const size_t inUse = pool->InUseElements.Size();
+    pooler.SustainPool(tpl, static_cast<int>(want - inUse), glm::vec3(0, -100, 0), false);
+}
+
+void KeepTrafficPoolHeadroom(App::Game& game) {
+    Pooling::GenericPooler* pooler = Pooling::PoolingExt::GetGenericPooler();
+    if (!pooler) return;
+    engine::Scene& scene = game.GetEngine().GetScene();
+    if (auto* cars = scene.FindObjectOfType<Generator::RandomCarGenerator>(); cars && cars->_carDataList)
+        for (const Data::CarData* car : cars->_carDataList->AllCars())
+            if (car) KeepHeadroom(*pooler, car->Prefab());
+    if (auto* roads = scene.FindObjectOfType<Generator::RandomRoadGenerator>())
+        for (Generator::RoadDataList* list : roads->_roadDataList)
+            if (list)
+                for (Generator::RoadData* road : list->_listRoadSegment)
+                    if (road) KeepHeadroom(*pooler, road->Prefab());
 }
 
 }  // namespace
 
-PlayResult Play(const BenchOptions& options, int density, bool fullWarmup, bool baseline) {
+std::string Traffic::Label() const {
+    return targetCars > 0 ? std::to_string(targetCars) + " cars" : "x" + std::to_string(density);
+}
+
+PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseline) {
     PlayResult result;
-    result.density = density;
+    result.traffic = traffic;
 
     App::Options o;
     o.headless = true;
@@ -92,7 +158,8 @@ PlayResult Play(const BenchOptions& options, int density, bool fullWarmup, bool 
     o.contentDir = options.contentDir;
     // A fresh profile every play, so every play starts alike; never the player's own.
     o.dataDir = (std::filesystem::temp_directory_path() /
-                 ("laneraider-bench-" + std::to_string(getpid()) + "-x" + std::to_string(density)))
+                 ("laneraider-bench-" + std::to_string(getpid()) + "-" + std::to_string(traffic.density) + "-" +
+                  std::to_string(traffic.targetCars)))
                     .string();
     std::filesystem::remove_all(o.dataDir);
 
@@ -102,30 +169,43 @@ PlayResult Play(const BenchOptions& options, int density, bool fullWarmup, bool 
     {
         App::Game game(o);
         game.Load();
-        ScaleTraffic(game, density);
+        result.segments = ScaleTraffic(game, traffic);
         engine::PhysicsWorld& physics = game.GetEngine().Physics();
         const int errorsBefore = engine::Log::Count(engine::LogLevel::Error);
         const int warningsBefore = engine::Log::Count(engine::LogLevel::Warning);
 
-        // Warm: the asked-for runs played, and then a whole run that made no
-        // pool grow (pools not prewarmed fill as traffic first needs them).
-        // The denser plays measure time only and warm for at most a minute
-        // of play: in jammed traffic a run may not end for long.
+        // Warm: the asked-for runs played, and then on to the end of a run
+        // until the last growth of a pool or call to the heap lies at least
+        // as many frames back as will be measured (pools not prewarmed fill
+        // as traffic first needs them, lists keep the room of their peak;
+        // one quiet run is not enough, a short one never reaches the peak).
+        // Every traffic warms so: a denser road only takes longer.
         size_t poolsBefore = Pooling::PoolingExt::TotalObjects();
+        engine::AllocationTally::BeginCounting();
+        long heapBefore = engine::AllocationTally::Count();
+        long long lastGrowth = 0;
         while (true) {
             const int runs = game.RunsEnded();
             game.RunFrame();
-            if (!fullWarmup && game.Frames() >= kScaledWarmupFrames) break;
             if (game.Frames() > kWarmupFrameLimit)
-                throw std::runtime_error("the warm-up at x" + std::to_string(density) + " traffic did not finish in " +
+                throw std::runtime_error("the warm-up at " + traffic.Label() + " did not finish in " +
                                          std::to_string(kWarmupFrameLimit) + " frames (" +
                                          std::to_string(game.RunsEnded()) + " runs ended)");
-            if (game.RunsEnded() == runs) continue;
             const size_t pools = Pooling::PoolingExt::TotalObjects();
-            const bool grew = pools != poolsBefore;
+            const long heap = engine::AllocationTally::Count();
+            if (pools != poolsBefore || heap != heapBefore) lastGrowth = game.Frames();
             poolsBefore = pools;
-            if (game.RunsEnded() >= options.warmupRuns && (!grew || !fullWarmup)) break;
+            heapBefore = heap;
+            if (game.RunsEnded() == runs) continue;
+            KeepTrafficPoolHeadroom(game);
+            if (Pooling::PoolingExt::TotalObjects() != poolsBefore) {
+                lastGrowth = game.Frames();
+                poolsBefore = Pooling::PoolingExt::TotalObjects();
+                heapBefore = engine::AllocationTally::Count();
+            }
+            if (game.RunsEnded() >= options.warmupRuns && game.Frames() - lastGrowth >= options.frames) break;
         }
+        engine::AllocationTally::EndCounting();
         result.warmupFrames = game.Frames();
         result.warmupRuns = game.RunsEnded();
 
@@ -138,6 +218,7 @@ PlayResult Play(const BenchOptions& options, int density, bool fullWarmup, bool 
         result.fixedSteps.resize(n);
         std::vector<int>& steps = result.steps;
         steps.resize(n);
+        result.moves.resize(n);
         std::vector<float> stepSeconds(n);
         result.allocatingFrames.reserve(kAllocatingFramesKept);
 
@@ -151,6 +232,7 @@ PlayResult Play(const BenchOptions& options, int density, bool fullWarmup, bool 
         const long long bytes0 = engine::AllocationTally::Bytes();
         for (size_t i = 0; i < n; ++i) {
             const uint64_t physicsSteps = physics.StepCount();
+            const uint64_t moves = physics.Impl().moveCount;
             const long c = engine::AllocationTally::Count();
             const long long b = engine::AllocationTally::Bytes();
             // The bot stands in for the player's finger: its time is kept
@@ -167,6 +249,7 @@ PlayResult Play(const BenchOptions& options, int density, bool fullWarmup, bool 
             result.frameMs[i] = (t1 - t0) - (b1 - b0);
             // Physics steps (none while the game is paused), for the baseline.
             steps[i] = static_cast<int>(physics.StepCount() - physicsSteps);
+            result.moves[i] = static_cast<int>(physics.Impl().moveCount - moves);
             result.fixedSteps[i] = game.GetEngine().Loop().FixedStepsLastFrame();
             stepSeconds[i] = game.GetEngine().GetClock().FixedDeltaTime();
             result.cars[i] = LiveCars(physics);
@@ -245,6 +328,66 @@ PlayResult Play(const BenchOptions& options, int density, bool fullWarmup, bool 
                         blockB.push_back(ms);
                     } else {
                         result.floorFrameMs.push_back(t1 - t0);
+                        blockA.push_back(t1 - t0);
+                    }
+                }
+                if ((i + 1) % blockFrames == 0) closeBlock();
+            }
+            closeBlock();
+        }
+
+        {
+            // The replayed floor, interleaved as the in-frame one: frame A
+            // the game's own, timed; frame B the game's, untimed, with its
+            // calls into Bullet recorded, then those calls replayed into a
+            // plain Bullet world brought level with the game's first
+            // (untimed), the replay timed.
+            PhysicsReplay replay(physics);
+            constexpr size_t kBlocks = 10;
+            const size_t blockFrames = std::max<size_t>(2, n / kBlocks);
+            std::vector<double> blockA, blockB;
+            blockA.reserve(blockFrames);
+            blockB.reserve(blockFrames);
+            auto closeBlock = [&] {
+                if (!blockA.empty() && !blockB.empty()) {
+                    const double b = FrameStats::Of(blockB).median;
+                    if (b > 0) result.replayRatios.push_back(FrameStats::Of(blockA).median / b);
+                }
+                blockA.clear();
+                blockB.clear();
+            };
+            for (size_t i = 0; i < n; ++i) {
+                const bool replayed = (i % 2) == 1;
+                const bool inRun = game.Runs() && game.Runs()->InRun();
+                game.DriveFrame();
+                game.BotFrame();
+                if (replayed) {
+                    replay.Mirror();
+                    replay.Record(true);
+                }
+                const double t0 = ThreadCpuMs();
+                game.EngineFrame();
+                const double t1 = ThreadCpuMs();
+                double replayMs = 0;
+                int ops = 0;
+                if (replayed) {
+                    replay.Record(false);
+                    const double r0 = ThreadCpuMs();
+                    ops = replay.Replay();
+                    replayMs = ThreadCpuMs() - r0;
+                }
+                const bool stillInRun = game.Runs() && game.Runs()->InRun();
+                if (inRun && stillInRun) {
+                    if (replayed) {
+                        result.replayMs.push_back(replayMs);
+                        result.replayOps.push_back(ops);
+                        result.replayGamePairs.push_back(physics.Impl().BulletWorld().getPairCache()->getNumOverlappingPairs());
+                        result.replayPairs.push_back(replay.Pairs());
+                        result.replayGameObjects.push_back(physics.Impl().BulletWorld().getNumCollisionObjects());
+                        result.replayObjects.push_back(replay.Objects());
+                        blockB.push_back(replayMs);
+                    } else {
+                        result.replayFrameMs.push_back(t1 - t0);
                         blockA.push_back(t1 - t0);
                     }
                 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -17,7 +18,8 @@ struct PlayResult {
         bool inRun = false;
     };
 
-    int density = 1;
+    Traffic traffic;
+    int segments = 0;  // road segments laid at once
     long long warmupFrames = 0;
     int warmupRuns = 0;
     std::vector<double> frameMs;  // CPU time of each measured frame, the bot's left out
@@ -26,6 +28,7 @@ struct PlayResult {
     std::vector<int> pairs;       // overlapping pairs the physics world tracked in each measured frame
     std::vector<bool> inRun;      // whether a run was on in each measured frame
     std::vector<int> steps;       // physics steps each measured frame ran
+    std::vector<int> moves;       // character moves (the driven cars and the character) each measured frame made
     std::vector<int> fixedSteps;  // the engine's fixed steps of each measured frame
     long allocations = 0;
     long long allocatedBytes = 0;
@@ -45,17 +48,24 @@ struct PlayResult {
     std::vector<double> floorFrameMs, floorBulletMs, floorRatios;
     std::vector<int> floorCalls;  // calls into Bullet each timed frame made
     double floorClockCostUs = 0;  // one clock read, taken off each timed call
+    // The replayed floor (every play): more frames again, alternately the
+    // game's frame timed (A) and the game's frame recorded untimed with its
+    // calls into Bullet replayed into a plain Bullet world, timed (B);
+    // frames of runs only. replayRatios holds ours/replay of blocks.
+    std::vector<double> replayFrameMs, replayMs, replayRatios;
+    std::vector<int> replayOps;  // calls each replayed frame played
+    // After each replayed frame: pairs and objects in the game's world and in the copy.
+    std::vector<int> replayGamePairs, replayPairs, replayGameObjects, replayObjects;
     // The Bullet-only baseline of the same frames (when asked for).
     std::vector<double> baselineMs;
     int baselineCapsules = 0, baselineTriggers = 0, baselineBodies = 0, baselineColliders = 0;
 };
 
-// Plays the real game headless with the bot: warm-up runs, then the
-// measured frames, at `density` times the content's cars per segment.
-// Warms until a whole run grows no pool when `fullWarmup` (otherwise for a
-// minute of play); steps the Bullet-only baseline for the same frames when
-// `baseline`. Heap allocations are counted at every density. Throws
+// Plays the real game headless with the bot: warm-up runs until a whole run
+// grows no pool and makes no heap call, then the measured frames, with the
+// given traffic. Steps the Bullet-only baseline for the same frames when
+// `baseline`. Heap allocations are counted at every traffic. Throws
 // engine::ContentError on bad content.
-PlayResult Play(const BenchOptions& options, int density, bool fullWarmup, bool baseline);
+PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseline);
 
 }  // namespace Bench

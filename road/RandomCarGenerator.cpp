@@ -37,7 +37,7 @@ LR_REGISTER_TYPE(engine::TypeRegistry::Component<RandomCarGenerator>("RandomCarG
 
 namespace {
 constexpr size_t kExpectedRequests = 16;
-constexpr size_t kExpectedCars = 256;
+constexpr size_t kExpectedCars = 1024;  // room for the dense roads the benchmark plays too
 }  // namespace
 
 void RandomCarGenerator::Awake() {
@@ -73,21 +73,48 @@ void RandomCarGenerator::OnSystemUpdate(float) {
         UpdateSystem::StopUpdate(this);
         return;
     }
-    ProcessSpawning();
+    if (_passesPerFrame <= 1) {
+        ProcessSpawning();
+    } else {
+        int present = _maxCarsPresent > 0 ? CarsPresent() : 0;
+        int passes = _passesPerFrame;
+        while (passes > 0 && !_spawnData.empty())
+            for (size_t r = 0; r < _spawnData.size() && passes > 0; --passes)
+                if (ServePass(r, present)) ++r;
+    }
     CleanQueue();
 }
 
 void RandomCarGenerator::ProcessSpawning() {
+    int present = _maxCarsPresent > 0 ? CarsPresent() : 0;
+    ServePass(0, present);
+}
+
+bool RandomCarGenerator::ServePass(size_t request, int& present) {
     ++m_SpawnPasses;
-    SpawnData data = _spawnData.front();
-    for (int t = 0; t < _maxRandomizationRetries; ++t)
-        if (TryToSpawn(data)) break;
+    SpawnData data = _spawnData[request];
+    if (_maxCarsPresent <= 0 || present < _maxCarsPresent)
+        for (int t = 0; t < _maxRandomizationRetries; ++t)
+            if (TryToSpawn(data)) {
+                ++present;
+                break;
+            }
     if (data.Quantity <= 0) {
-        _spawnData.erase(_spawnData.begin());
-    } else {
-        --data.Quantity;
-        _spawnData.front() = data;
+        _spawnData.erase(_spawnData.begin() + static_cast<std::ptrdiff_t>(request));
+        return false;
     }
+    --data.Quantity;
+    _spawnData[request] = data;
+    return true;
+}
+
+int RandomCarGenerator::CarsPresent() const {
+    int n = 0;
+    for (size_t i = 0; i < TrackedCarCount(); ++i) {
+        const Cars::CarController* car = TrackedCar(i);
+        if (car && car->IsCommissioned()) ++n;
+    }
+    return n;
 }
 
 bool RandomCarGenerator::TryToSpawn(SpawnData& data) {
@@ -104,10 +131,8 @@ bool RandomCarGenerator::TryToSpawn(SpawnData& data) {
         const float dx = candidate.x - sp.x, dz = candidate.z - sp.z;
         if (dx * dx + dz * dz <= _sqrMinDistToPlayer) return false;
     }
-    const int hits = GetEngine().Physics().OverlapSphere(
-        candidate, _carSpreadDistance, m_OverlapBuffer.data(), static_cast<int>(m_OverlapBuffer.size()),
-        Utility::Masks::CarPlusObstacle);
-    if (hits > 0) return false;
+    // Whether anything is there, not what: the query stops at the first car or obstacle.
+    if (GetEngine().Physics().CheckSphere(candidate, _carSpreadDistance, Utility::Masks::CarPlusObstacle)) return false;
     SpawnCar(candidate, LookRotation(area->Direction()), data.RoadMarkup);
     return true;
 }

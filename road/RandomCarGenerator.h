@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -51,10 +50,20 @@ public:
     float _sqrMinDistToPlayer = 100;   // the square of _minDistanceToPlayer, stored beside it
     engine::Transform* _spawnPoint = nullptr;  // where runs start: no car spawns close to it
     Data::CarDataList* _carDataList = nullptr;
+    // Placement passes per frame. One serves the oldest request only; more
+    // serve the pending requests in turn, one pass each, so a road laid
+    // faster than one pass a frame keeps up. Not in the content: heavier
+    // traffic for measuring sets it.
+    int _passesPerFrame = 1;
+    // While this many of the cars it spawned are on the road a pass places
+    // none (0: no limit); the pass still counts against its request.
+    int _maxCarsPresent = 0;
 
     void Spawn(const Data::CarSpawnData& data);
     void OnSystemUpdate(float deltaTime) override;
     void ProcessSpawning();
+    // Cars spawned by this generator that are on the road now.
+    int CarsPresent() const;
     bool TryToSpawn(SpawnData& data);
     Cars::CarController* SpawnCar(const glm::vec3& pos, const glm::quat& rotation, Levels::RoadMarkup* lanes);
     void CleanQueue();
@@ -75,6 +84,8 @@ protected:
     void OnDisable() override;
 
 private:
+    // One pass for the request at index `request`: true when it stays queued.
+    bool ServePass(size_t request, int& present);
     void Enqueue(Cars::CarController* car);
     void Dequeue();
 
@@ -84,7 +95,6 @@ private:
     // front is compacted away in place, so steady traffic allocates nothing.
     std::vector<engine::Ref<Cars::CarController>> m_SpawnedCars;
     size_t m_SpawnedHead = 0;
-    std::array<engine::Collider*, 4> m_OverlapBuffer{};
     long long m_SpawnPasses = 0;
     long long m_CarsSpawned = 0;
 };

@@ -89,15 +89,19 @@ void TransformBounds(const glm::mat4& m, const glm::vec3& lo, const glm::vec3& h
 }
 
 bool MeshRenderer::WorldBounds(glm::vec3& min, glm::vec3& max) const {
-    const glm::mat4& m = GetTransform().LocalToWorld();
-    if (model) {
-        if (model->parts.empty()) return false;
-        TransformBounds(m, model->BoundsMin(), model->BoundsMax(), min, max);
-    } else if (mesh) {
-        TransformBounds(m, mesh->BoundsMin(), mesh->BoundsMax(), min, max);
-    } else {
-        TransformBounds(m, glm::vec3(-0.5f), glm::vec3(0.5f), min, max);
+    if (model && model->parts.empty()) return false;
+    const uint64_t stamp = GetTransform().ChangeStamp();
+    if (stamp != boundsStamp_ || model != boundsModel_ || mesh != boundsMesh_) {
+        const glm::mat4& m = GetTransform().LocalToWorld();
+        if (model) TransformBounds(m, model->BoundsMin(), model->BoundsMax(), boundsMin_, boundsMax_);
+        else if (mesh) TransformBounds(m, mesh->BoundsMin(), mesh->BoundsMax(), boundsMin_, boundsMax_);
+        else TransformBounds(m, glm::vec3(-0.5f), glm::vec3(0.5f), boundsMin_, boundsMax_);
+        boundsStamp_ = stamp;
+        boundsModel_ = model;
+        boundsMesh_ = mesh;
     }
+    min = boundsMin_;
+    max = boundsMax_;
     return true;
 }
 

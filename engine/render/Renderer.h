@@ -80,6 +80,15 @@ public:
 
     bool WorldBounds(glm::vec3& min, glm::vec3& max) const override;
     void Submit(RenderList& list, const ViewInfo& view) const override;
+
+private:
+    // The world box, kept until the transform (its change stamp) or what is
+    // drawn changes: most of a level stands still, and culling asks every
+    // frame. A model's or mesh's own box is set when the asset is built.
+    mutable uint64_t boundsStamp_ = 0;
+    mutable const Model* boundsModel_ = nullptr;
+    mutable const Mesh* boundsMesh_ = nullptr;
+    mutable glm::vec3 boundsMin_{0.0f}, boundsMax_{0.0f};
 };
 
 // The world box of a local box under a matrix.

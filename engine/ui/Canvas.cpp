@@ -50,6 +50,9 @@ const std::vector<Canvas*>& Canvas::All() { return Registry(); }
 
 void Canvas::InScene(const Scene& scene, std::vector<Canvas*>& out) {
     out.clear();
+    // Room for every canvas there is (pooled ones too), so the list grows
+    // only when canvases are made, never because more of them are shown.
+    if (out.capacity() < Registry().size()) out.reserve(Registry().size());
     for (Canvas* c : Registry())
         if (&c->GetSceneObject().GetScene() == &scene && c->IsActiveAndEnabled()) out.push_back(c);
     // Insertion sort: stable, and unlike std::stable_sort it needs no buffer.

@@ -170,6 +170,43 @@ TEST_F(CarGeneratorTest, TwoRequestsAreServedOneAfterTheOther) {
     EXPECT_EQ(gen->SpawnPasses(), 7);
 }
 
+TEST_F(CarGeneratorTest, MorePassesPerFrameServeThePendingRequestsInTurn) {
+    gen->_passesPerFrame = 3;
+    Segment(Data(2, 2), 1000);  // 3 passes
+    Segment(Data(3, 3), 1200);  // 4 passes
+    world.Frames(1);
+    EXPECT_EQ(gen->SpawnPasses(), 3);
+    ASSERT_EQ(gen->PendingRequests().size(), 2u) << "the first frame served both, the first twice";
+    EXPECT_EQ(gen->PendingRequests()[0].Quantity, 0);
+    EXPECT_EQ(gen->PendingRequests()[1].Quantity, 2);
+    bool nearSecond = false;
+    for (size_t i = 0; i < gen->TrackedCarCount(); ++i)
+        nearSecond = nearSecond || gen->TrackedCar(i)->Position().z >= 1200;
+    EXPECT_TRUE(nearSecond) << "the second segment had a car in the first frame";
+    world.Frames(1);
+    ASSERT_EQ(gen->PendingRequests().size(), 1u);
+    EXPECT_EQ(gen->PendingRequests()[0].Quantity, 0);
+    world.Frames(1);
+    EXPECT_TRUE(gen->PendingRequests().empty());
+    EXPECT_EQ(gen->SpawnPasses(), 7) << "the passes of both requests, no more";
+}
+
+TEST_F(CarGeneratorTest, NoCarIsPlacedWhileTheCapIsOnTheRoad) {
+    gen->_maxCarsPresent = 3;
+    Segment(Data(10, 10), 1000);
+    world.Frames(5);
+    EXPECT_EQ(gen->CarsSpawned(), 3) << "a segment with room for eight";
+    EXPECT_EQ(gen->CarsPresent(), 3);
+    gen->TrackedCar(1)->Decommission(false);
+    EXPECT_EQ(gen->CarsPresent(), 2);
+    world.Frames(1);
+    EXPECT_EQ(gen->CarsSpawned(), 4) << "a car gone makes room under the cap";
+    world.Frames(6);
+    EXPECT_TRUE(gen->PendingRequests().empty()) << "the passes at the cap still count";
+    EXPECT_EQ(gen->SpawnPasses(), 11);
+    EXPECT_EQ(gen->CarsPresent(), 3);
+}
+
 TEST_F(CarGeneratorTest, MinZeroMaxOneNeverGivesTraffic) {
     Generator::RoadData* data = Data(0, 1);
     Levels::Road* road = Segment(data, 1000);

@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletCallLog.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/BulletTime.h"
 #include "engine/physics/detail/WorldImpl.h"
@@ -90,21 +91,32 @@ void WorldImpl::CollectPairs() {
         r.trigger = true;
         curPairs_.push_back(r);
     }
-    std::sort(curPairs_.begin(), curPairs_.end(), KeyLess);
-    // Merge the duplicates of a pair (one per contact point, per manifold).
-    size_t w = 0;
-    for (size_t r = 0; r < curPairs_.size(); ++r) {
-        if (w > 0 && SameKey(curPairs_[w - 1], curPairs_[r])) {
-            PairRecord& into = curPairs_[w - 1];
-            const PairRecord& from = curPairs_[r];
+    // The records are large (room for contacts): sorted by their keys alone
+    // and then copied once in that order, duplicates of a pair (one per
+    // contact point, per manifold) merged on the way; equal keys keep the
+    // order they were found in.
+    pairOrder_.clear();
+    for (size_t i = 0; i < curPairs_.size(); ++i)
+        pairOrder_.push_back({curPairs_[i].keyA, curPairs_[i].keyB, static_cast<uint32_t>(i)});
+    std::sort(pairOrder_.begin(), pairOrder_.end(), [](const PairOrder& x, const PairOrder& y) {
+        if (x.keyA != y.keyA) return x.keyA < y.keyA;
+        return x.keyB != y.keyB ? x.keyB < y.keyB : x.index < y.index;
+    });
+    sortedPairs_.clear();
+    for (const PairOrder& k : pairOrder_) {
+        const PairRecord& from = curPairs_[k.index];
+        if (!sortedPairs_.empty() && SameKey(sortedPairs_.back(), from)) {
+            PairRecord& into = sortedPairs_.back();
             if (from.contactCount > 0 && into.contactCount < Collision::kMaxContacts)
                 into.contacts[static_cast<size_t>(into.contactCount++)] = from.contacts[0];
             continue;
         }
-        if (w != r) curPairs_[w] = curPairs_[r];
-        ++w;
+        sortedPairs_.push_back(from);
     }
-    curPairs_.resize(w);
+    curPairs_.swap(sortedPairs_);
+    curTriggerKeys_.clear();
+    for (const PairRecord& r : curPairs_)
+        if (r.trigger) curTriggerKeys_.push_back({r.keyA, r.keyB});
 }
 
 namespace {
@@ -292,11 +304,21 @@ bool LeavesOf(const btCollisionObject* o, const WorldObject* w, std::array<Leaf,
 // shapes' cores against the sum of their margins answers that without the
 // penetration-depth solver, which dominated the step when triggers overlap
 // deeply (a segment trigger around every car). Concave shapes go the usual way.
+//
+// Two sides that neither moved nor changed since the last step (cars nobody
+// drives, standing in a segment) overlap as they did then: the last step's
+// pairs give the answer without a test. A dynamic body moves in every step.
 bool WorldImpl::TriggerOverlap(const btCollisionObject* o0, const WorldObject* w0, const btCollisionObject* o1,
                                const WorldObject* w1) {
     std::array<Leaf, 16> a, b;
     size_t na = 0, nb = 0;
     if (!LeavesOf(o0, w0, a, na) || !LeavesOf(o1, w1, b, nb)) return false;
+    if (Unchanged(*w0, *w1)) {
+        for (size_t i = 0; i < na; ++i)
+            for (size_t j = 0; j < nb; ++j)
+                if (TouchedLastStep(*a[i].collider, *b[j].collider)) triggerHits_.emplace_back(a[i].collider, b[j].collider);
+        return true;
+    }
     for (size_t i = 0; i < na; ++i)
         for (size_t j = 0; j < nb; ++j) {
             btGjkEpaSolver2::sResults r;
@@ -309,6 +331,14 @@ bool WorldImpl::TriggerOverlap(const btCollisionObject* o0, const WorldObject* w
     return true;
 }
 
+bool WorldImpl::TouchedLastStep(const Collider& a, const Collider& b) const {
+    const uint64_t ka = std::min(a.Serial(), b.Serial()), kb = std::max(a.Serial(), b.Serial());
+    const auto it = std::lower_bound(prevTriggerKeys_.begin(), prevTriggerKeys_.end(), ka, [kb](const PairKey& r, uint64_t k) {
+        return r.keyA != k ? r.keyA < k : r.keyB < kb;
+    });
+    return it != prevTriggerKeys_.end() && it->keyA == ka && it->keyB == kb;
+}
+
 void WorldImpl::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
@@ -316,7 +346,10 @@ void WorldImpl::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& disp
     const WorldObject* w1 = Owner(o1);
     WorldImpl* self = t_stepping;
     if (self && w0 && w1 && (w0->kind == EntryKind::Trigger || w1->kind == EntryKind::Trigger)) {
-        if (!dispatcher.needsCollision(o0, o1)) return;
+        // Bullet's own check (needsCollision) skips a pair whose sides both
+        // sleep; here a still pair keeps its last answer (TriggerOverlap)
+        // and one that changed is tested, asleep or not.
+        if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) return;
         if (self->TriggerOverlap(o0, w0, o1, w1)) return;
     }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
@@ -328,6 +361,7 @@ void WorldImpl::SimulateStep(float seconds) {
     struct Reset {
         ~Reset() { t_stepping = nullptr; }
     } reset;
+    if (BulletCallSink* log = BulletCallLog::sink) log->Stepped(seconds);
     BulletTimeScope timed;
     world_->stepSimulation(seconds, 0, seconds);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletCallLog.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/BulletTime.h"
 #include "engine/physics/detail/WorldImpl.h"
@@ -111,6 +112,7 @@ std::optional<RaycastHit> WorldImpl::Raycast(const glm::vec3& origin, const glm:
         BulletTimeScope timed;
         world_->rayTest(from, to, cb);
     }
+    if (BulletCallSink* log = BulletCallLog::sink) log->Rayed(from, to, mask, cb.triggers);
     if (!cb.hit) return std::nullopt;
     RaycastHit hit;
     hit.distance = cb.m_closestHitFraction * dist;
@@ -134,6 +136,7 @@ int WorldImpl::Overlap(btCollisionShape& shape, const btTransform& pose, Collide
         BulletTimeScope timed;
         world_->contactTest(&probe, cb);
     }
+    if (BulletCallSink* log = BulletCallLog::sink) log->Overlapped(shape, pose, mask, cb.triggers);
     return cb.count;
 }
 
@@ -243,6 +246,7 @@ void WorldImpl::Depenetrate(ColliderEntry& e) {
             BulletTimeScope timed;
             world_->contactTest(&o, cb);
         }
+        if (BulletCallSink* log = BulletCallLog::sink) log->Touched(o);
         if (cb.normal.length2() < 1e-8f) break;
         btTransform pose = o.getWorldTransform();
         pose.setOrigin(origin + cb.normal.normalized() * (skin - cb.deepest));
@@ -254,6 +258,7 @@ void WorldImpl::Depenetrate(ColliderEntry& e) {
         BulletTimeScope timed;
         world_->updateSingleAabb(&o);
     }
+    ObjectMoved(o);
     Transform& t = e.collider->GetTransform();
     const glm::vec3 centre = t.TransformPoint(e.collider->Center());
     t.SetPosition(t.Position() + (ToGlm(o.getWorldTransform().getOrigin()) - centre));
@@ -266,6 +271,7 @@ uint32_t WorldImpl::Move(CharacterMover& mover, const glm::vec3& displacement) {
     if (ep->pending) ProcessPending();
     ColliderEntry& e = *ep;
     if (e.kind != EntryKind::Mover || !e.objectInWorld) return kCollidedNone;
+    ++moveCount;
 
     Transform& t = mover.GetTransform();
     btCollisionObject& o = *e.object;
@@ -302,6 +308,7 @@ uint32_t WorldImpl::Move(CharacterMover& mover, const glm::vec3& displacement) {
                 BulletTimeScope timed;
                 world_->convexSweepTest(shape, from, to, cb, 0.0f);
             }
+            if (BulletCallSink* log = BulletCallLog::sink) log->Swept(o, from, to);
             const float hitDistance = cb.hit ? cb.m_closestHitFraction * reach : reach;
             if (!cb.hit || hitDistance - skin >= len) {
                 pos += remaining;
@@ -328,6 +335,7 @@ uint32_t WorldImpl::Move(CharacterMover& mover, const glm::vec3& displacement) {
             BulletTimeScope timed;
             world_->updateSingleAabb(&o);
         }
+        ObjectMoved(o);
         e.stamp = t.ChangeStamp();
     }
     const float dt = Engine::HasCurrent() ? Engine::Current().GetClock().DeltaTime() : 0.0f;

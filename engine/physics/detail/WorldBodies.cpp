@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletCallLog.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/EntryUtil.h"
 #include "engine/scene/SceneObject.h"
@@ -63,6 +64,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     bodies_.push_back(&b);
     b.moved = false;
     t.AddWatcher(b);
+    ObjectEntered(*b.body);
 
     // Colliders below now belong to this body unless a nearer one claims them.
     scratchColliders_.clear();
@@ -94,6 +96,7 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
     while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
     b.compound->addChildShape(btTransform::getIdentity(), b.placeholder.get());
     b.hasPlaceholder = true;
+    ObjectLeaving(*b.body);
     world_->removeRigidBody(b.body.get());
     SwapRemove(bodies_, b);
     EraseValue(dirtyBodies_, &b);
@@ -133,6 +136,8 @@ void WorldImpl::ApplyBodyFlags(BodyEntry& b) {
     }
     body.forceActivationState(DISABLE_DEACTIVATION);
     b.dynamic = !kinematic;
+    b.asleep = false;
+    if (b.world == this && body.getBroadphaseHandle()) ListAwake(body, b);
     for (ColliderEntry* c : b.children) c->dynamic = b.dynamic;
 }
 
@@ -153,6 +158,7 @@ void WorldImpl::ApplyFactors(BodyEntry& b) {
 void WorldImpl::BodyKinematicChanged(Rigidbody& rb) {
     BodyEntry* b = rb.entry_.get();
     if (!b || b->world != this) return;
+    ObjectLeaving(*b->body);
     world_->removeRigidBody(b->body.get());
     UpdateMassProps(*b);
     ApplyBodyFlags(*b);
@@ -163,6 +169,7 @@ void WorldImpl::BodyKinematicChanged(Rigidbody& rb) {
     world_->addRigidBody(b->body.get(), kAllGroups, kAllGroups);
     ApplyBodyFlags(*b);
     ApplyFactors(*b);
+    ObjectEntered(*b->body);
 }
 
 void WorldImpl::BodyMassChanged(Rigidbody& rb) {
@@ -198,6 +205,7 @@ void WorldImpl::RebuildCompound(BodyEntry& b) {
     UpdateMassProps(b);
     RefreshPairs(b.body.get());
     b.childrenDirty = false;
+    ObjectReshaped(*b.body);
 }
 
 }  // namespace engine::detail

@@ -5,6 +5,7 @@
 
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletCallLog.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/EntryUtil.h"
 #include "engine/render/Mesh.h"
@@ -238,10 +239,12 @@ void WorldImpl::Attach(ColliderEntry& e) {
     // is always active), so they sleep and keep out of the per-step box update.
     o.forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     e.objectInWorld = true;
+    ObjectEntered(o);
 }
 
 void WorldImpl::Detach(ColliderEntry& e) {
     if (e.objectInWorld) {
+        ObjectLeaving(*e.object);
         world_->removeCollisionObject(e.object.get());
         e.objectInWorld = false;
     }

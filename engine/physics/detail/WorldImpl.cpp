@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BulletAllocator.h"
+#include "engine/physics/detail/BulletCallLog.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/BulletTime.h"
 #include "engine/physics/detail/EntryUtil.h"
@@ -94,11 +95,16 @@ WorldImpl::WorldImpl() {
     movedBodies_.reserve(512);
     prevPairs_.reserve(512);
     curPairs_.reserve(512);
+    sortedPairs_.reserve(512);
+    pairOrder_.reserve(512);
+    prevTriggerKeys_.reserve(512);
+    curTriggerKeys_.reserve(512);
     triggerHits_.reserve(512);
-    leftEvents_.reserve(256);
+    leftEvents_.reserve(512);  // as many as the pairs (KeepEventRoom)
     stepEvents_.reserve(512);
-    dispatch_.reserve(512);
+    dispatch_.reserve(1024);
     ignored_.reserve(64);
+    awake_.reserve(2048);
 }
 
 WorldImpl::~WorldImpl() {
@@ -140,8 +146,73 @@ void WorldImpl::ProcessPending() {
     dirtyBodies_.clear();
 }
 
+void WorldImpl::MarkChanged(btCollisionObject& o) {
+    WorldObject* w = Owner(&o);
+    if (!w) return;
+    w->changedAt = stepCount;
+    if (!w->asleep) return;
+    w->asleep = false;
+    o.forceActivationState(DISABLE_DEACTIVATION);
+    ListAwake(o, *w);
+    if (BulletCallSink* log = BulletCallLog::sink) log->Activated(o);
+}
+
+void WorldImpl::ListAwake(btCollisionObject& o, WorldObject& w) {
+    if (w.listedAwake || !SleepsWhenStill(w)) return;
+    w.listedAwake = true;
+    awake_.push_back(&o);
+}
+
+void WorldImpl::ObjectEntered(btCollisionObject& o) {
+    // Entering the world leaves an object awake (its flags were just set).
+    if (WorldObject* w = Owner(&o)) {
+        w->asleep = false;
+        ListAwake(o, *w);
+    }
+    MarkChanged(o);
+    if (BulletCallSink* log = BulletCallLog::sink) log->Entered(o);
+}
+
+void WorldImpl::ObjectLeaving(btCollisionObject& o) {
+    if (WorldObject* w = Owner(&o); w && w->listedAwake) {
+        w->listedAwake = false;
+        std::erase(awake_, &o);
+    }
+    if (BulletCallSink* log = BulletCallLog::sink) log->Leaving(o);
+}
+
+void WorldImpl::ObjectMoved(btCollisionObject& o) {
+    MarkChanged(o);
+    if (BulletCallSink* log = BulletCallLog::sink) log->Moved(o);
+}
+
+void WorldImpl::ObjectReshaped(btCollisionObject& o) {
+    MarkChanged(o);
+    if (BulletCallSink* log = BulletCallLog::sink) log->Reshaped(o);
+}
+
+void WorldImpl::SleepStill() {
+    size_t keep = 0;
+    for (btCollisionObject* o : awake_) {
+        WorldObject* w = Owner(o);
+        // Changed before the step just run, so that step left it with no
+        // speed: it stays as it is until it changes again.
+        if (w->changedAt + 1 < stepCount && SleepsWhenStill(*w)) {
+            w->asleep = true;
+            w->listedAwake = false;
+            o->forceActivationState(ISLAND_SLEEPING);
+            if (BulletCallSink* log = BulletCallLog::sink) log->Activated(*o);
+        } else {
+            awake_[keep++] = o;
+        }
+    }
+    awake_.resize(keep);
+}
+
 void WorldImpl::RefreshPairs(btCollisionObject* o) {
-    if (o && o->getBroadphaseHandle()) world_->refreshBroadphaseProxy(o);
+    if (!o || !o->getBroadphaseHandle()) return;
+    world_->refreshBroadphaseProxy(o);
+    ObjectReshaped(*o);
 }
 
 void WorldImpl::SyncBody(BodyEntry& b) {
@@ -163,6 +234,7 @@ void WorldImpl::SyncBody(BodyEntry& b) {
         BulletTimeScope timed;
         world_->updateSingleAabb(b.body.get());
     }
+    ObjectMoved(*b.body);
 }
 
 void WorldImpl::SyncCollider(ColliderEntry& e) {
@@ -192,6 +264,7 @@ void WorldImpl::SyncCollider(ColliderEntry& e) {
                 BulletTimeScope timed;
                 world_->updateSingleAabb(e.body->body.get());
             }
+            ObjectMoved(*e.body->body);
         }
     } else if (e.objectInWorld) {
         e.object->setWorldTransform(pose);
@@ -199,6 +272,7 @@ void WorldImpl::SyncCollider(ColliderEntry& e) {
             BulletTimeScope timed;
             world_->updateSingleAabb(e.object.get());
         }
+        ObjectMoved(*e.object);
     }
 }
 
@@ -280,10 +354,24 @@ void WorldImpl::Step(float seconds) {
         b->stamp = t.ChangeStamp();
     }
 
+    SleepStill();
     CollectPairs();
     BuildEvents();
     prevPairs_.swap(curPairs_);
+    prevTriggerKeys_.swap(curTriggerKeys_);
+    KeepEventRoom();
     Dispatch();
+}
+
+void WorldImpl::KeepEventRoom() {
+    // A collider leaving the world makes an exit event for each trigger pair
+    // it is in, so all the exits before the next step are at most the pairs
+    // now touching; a clean-up that takes every car out reaches that. The
+    // room follows the most pairs the world has held, so it grows only when
+    // the pair list itself did, never at a clean-up.
+    if (leftEvents_.capacity() < prevPairs_.size()) leftEvents_.reserve(prevPairs_.capacity());
+    const size_t events = leftEvents_.capacity() + stepEvents_.capacity();
+    if (dispatch_.capacity() < events) dispatch_.reserve(events);
 }
 
 void WorldImpl::KeepEntryRoom() {

@@ -47,6 +47,12 @@ struct WorldObject {
     bool hasBody = false;  // a body (dynamic or kinematic) or a mover is on this side
     bool dynamic = false;  // a dynamic body
     BodyEntry* ownerBody = nullptr;
+    // The world's step count when its pose, shape or pairs last changed: a
+    // trigger pair of two sides unchanged since the last step keeps that
+    // step's answer.
+    uint64_t changedAt = 0;
+    bool asleep = false;       // a still moving object Bullet leaves alone (ISLAND_SLEEPING)
+    bool listedAwake = false;  // on the world's list of moving objects awake
 };
 
 // Entries watch their component's transform while in the world: a move or a
@@ -178,6 +184,16 @@ public:
         return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
     }
     bool ObjectsIgnored(const WorldObject* a, const WorldObject* b) const;
+    // Whether the object moves with a mover or a kinematic body: such an
+    // object sleeps while it stands still (dynamic bodies never do).
+    static bool SleepsWhenStill(const WorldObject& w) {
+        return w.kind == EntryKind::Mover || (w.kind == EntryKind::Trigger && w.hasBody) ||
+               (w.kind == EntryKind::Body && !w.dynamic);
+    }
+    // Two sides of a pair, neither changed since the last step.
+    bool Unchanged(const WorldObject& a, const WorldObject& b) const {
+        return stepCount > 0 && a.changedAt < stepCount && b.changedAt < stepCount && !a.dynamic && !b.dynamic;
+    }
     bool PairAllowed(const WorldObject* a, const WorldObject* b) const;
 
     btDiscreteDynamicsWorld& BulletWorld() { return *world_; }
@@ -186,6 +202,7 @@ public:
 
     double simulatedTime = 0;
     uint64_t stepCount = 0;
+    uint64_t moveCount = 0;  // character moves made, for measuring how much traffic is driven
     bool queriesHitTriggers_ = true;
     bool queriesHitTriggers2D = true;
     std::array<std::string, kLayerCount> layerNames;
@@ -195,6 +212,18 @@ private:
         WorldImpl* impl = nullptr;
         bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
     };
+
+    // What the world did to a Bullet object, for the still-object logic
+    // and for whoever listens to the calls (BulletCallLog).
+    void ObjectEntered(btCollisionObject& o);
+    void ObjectLeaving(btCollisionObject& o);
+    void ObjectMoved(btCollisionObject& o);
+    void ObjectReshaped(btCollisionObject& o);
+    void MarkChanged(btCollisionObject& o);
+    void ListAwake(btCollisionObject& o, WorldObject& w);
+    // Moving objects that did not change before the step just run sleep, so
+    // Bullet's steps leave their boxes and states alone until they change.
+    void SleepStill();
 
     // Keeps free blocks for the broad-phase entries of objects yet to enter
     // the world, so entering during a run never goes to the heap.
@@ -218,6 +247,7 @@ private:
     void CollectPairs();
     void BuildEvents();
     bool StayHeard(const Collider& c) const;
+    void KeepEventRoom();
     void Dispatch();
     void Deliver(const PendingEvent& ev, bool sideA);
     void RefreshAll();
@@ -226,6 +256,7 @@ private:
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     bool TriggerOverlap(const btCollisionObject* o0, const WorldObject* w0, const btCollisionObject* o1,
                         const WorldObject* w1);
+    bool TouchedLastStep(const Collider& a, const Collider& b) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -247,8 +278,21 @@ private:
     std::vector<BodyEntry*> movedBodies_;
     std::vector<Collider*> scratchColliders_;
     std::vector<IgnoredPair> ignored_;
+    std::vector<btCollisionObject*> awake_;  // moving objects in the world that are awake
 
-    std::vector<PairRecord> prevPairs_, curPairs_;
+    std::vector<PairRecord> prevPairs_, curPairs_, sortedPairs_;
+    struct PairOrder {
+        uint64_t keyA, keyB;
+        uint32_t index;
+    };
+    std::vector<PairOrder> pairOrder_;  // curPairs_ sorted by key (CollectPairs)
+    // The trigger pairs' keys of the last step (and of this one, being
+    // collected), in order: what a still pair is looked up in. Not purged
+    // when a collider leaves: one that comes back has changed.
+    struct PairKey {
+        uint64_t keyA, keyB;
+    };
+    std::vector<PairKey> prevTriggerKeys_, curTriggerKeys_;
     // Trigger overlaps found by NearCallback during the step (a, b unordered).
     std::vector<std::pair<Collider*, Collider*>> triggerHits_;
     std::vector<PendingEvent> leftEvents_, stepEvents_, dispatch_;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "PhysicsTestSupport.h"
 
 namespace PhysicsTests {
@@ -26,6 +29,41 @@ TEST_F(TriggersTest, CapsuleMovedThroughATriggerGetsEnterStaysExitOnBothSides) {
     EXPECT_EQ(triggerProbe->log.front(), "enter:Car");
     EXPECT_EQ(triggerProbe->log.back(), "exit:Car");
     EXPECT_EQ(moverProbe->log.front(), "enter:Trigger");
+}
+
+TEST_F(TriggersTest, WhatStandsStillKeepsItsOverlapAndAnyMoveOrChangeIsTestedAgain) {
+    // A still pair keeps the last step's answer without a test; each change
+    // of either side must be seen in the next step as if tested.
+    engine::BoxCollider& trigger = Box("Segment", {0, 1, 0}, {4, 4, 4}, true);
+    auto* probe = trigger.GetSceneObject().AddComponent<EventProbe>();
+    engine::CharacterMover& mover = Mover("Car", {0, 1, 0});
+    engine::Rigidbody& crate = BodyBox("Crate", {20, 1, 0}, true);
+    crate.GetSceneObject().GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* event;  // an event the step must deliver to the segment
+    };
+    const Step steps[] = {
+        {"the car stands in the segment", [] {}, "stay:Car"},
+        {"the segment is moved away from the still car", [&] { trigger.GetTransform().SetPosition({10, 1, 0}); }, "exit:Car"},
+        {"and back", [&] { trigger.GetTransform().SetPosition({0, 1, 0}); }, "enter:Car"},
+        {"the still car grows out of a smaller segment", [&] { trigger.SetSize({0.2f, 0.2f, 0.2f}); trigger.SetCenter({1.5f, 0, 0}); }, "exit:Car"},
+        {"the segment grows again", [&] { trigger.SetSize({4, 4, 4}); trigger.SetCenter({0, 0, 0}); }, "enter:Car"},
+        {"a kinematic trigger body is put over the segment", [&] { crate.GetTransform().SetPosition({1, 1, 0}); }, "enter:Crate"},
+        {"and stands there", [] {}, "stay:Crate"},
+        {"the car is put out of it by code", [&] { mover.GetTransform().SetPosition({0, 1, 30}); }, "exit:Car"},
+    };
+    Steps(2);
+    for (const Step& step : steps) {
+        step.change();
+        probe->log.clear();
+        Steps(1);
+        ASSERT_FALSE(probe->log.empty()) << step.what;
+        bool found = false;
+        for (const std::string& e : probe->log) found = found || e == step.event;
+        EXPECT_TRUE(found) << step.what << ": no " << step.event;
+    }
 }
 
 TEST_F(TriggersTest, TwoStaticCollidersNeverReportEachOther) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/content/Template.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Model.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Renderer.h"
@@ -64,6 +67,38 @@ TEST(RenderVisibility, TheNullDeviceDecidesFromTheCamerasViewVolume) {
     v.world.Frames(1);
     EXPECT_FALSE(renderers[0]->IsVisible());
     EXPECT_TRUE(renderers[1]->IsVisible());
+}
+
+TEST(RenderVisibility, WhatMovesOrChangesItsMeshIsCulledWhereItIsNow) {
+    // The world box is kept between frames: a move of the renderer, of its
+    // parent, a new scale or another mesh must each be seen.
+    ViewWorld v;
+    auto& parent = v.world.Scene().CreateObject("parent");
+    auto* box = v.BoxAt({0, 0, 10});
+    box->GetTransform().SetParent(&parent.GetTransform());
+    v.world.Frames(1);
+    ASSERT_TRUE(box->IsVisible());
+    engine::Mesh wide;
+    wide.vertices = {{-40, -1, -1}, {40, 1, 1}};
+    wide.RecalculateBounds();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool visible;
+    };
+    const Step steps[] = {
+        {"moved behind the camera", [&] { box->GetTransform().SetPosition({0, 0, -10}); }, false},
+        {"back in front", [&] { box->GetTransform().SetPosition({0, 0, 10}); }, true},
+        {"its parent moved aside", [&] { parent.GetTransform().SetPosition({30, 0, 0}); }, false},
+        {"a mesh wide enough to reach into view", [&] { box->mesh = &wide; }, true},
+        {"the unit box again", [&] { box->mesh = nullptr; }, false},
+        {"scaled up to reach into view", [&] { box->GetTransform().SetLocalScale({80, 1, 1}); }, true},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        v.world.Frames(1);
+        EXPECT_EQ(box->IsVisible(), step.visible) << step.what;
+    }
 }
 
 TEST(CameraProjection, TheObjectsRightIsScreenRightAndItsUpIsScreenUp) {

@@ -184,3 +184,33 @@ TEST(UiDrawing, AWarmFrameWithAnUnchangedHudAllocatesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UiDrawing, CanvasesShownDuringPlayGrowNoList) {
+    // Pooled cars each carry a canvas, made inactive: more of them shown at
+    // once than ever before must not grow the lists the frame sorts them in.
+    Tests::UiWorld ui;
+    engine::NullRenderDevice device;
+    engine::RenderPipeline pipeline(ui.world.engine, device);
+    std::vector<engine::SceneObject*> pooled;
+    for (int i = 0; i < 80; ++i) {
+        engine::SceneObject& o = ui.world.Scene().CreateObject("bar");
+        o.AddComponent<engine::Canvas>();
+        o.SetActive(false);
+        pooled.push_back(&o);
+    }
+    ui.Tap({270, 480});  // the pointer's hit test lists the canvases too
+    pipeline.Render();
+    long allocations = 0;
+    {
+        Tests::AllocationCounter counter;
+        for (engine::SceneObject* o : pooled) o->SetActive(true);
+        ui.Tap({270, 480});
+        pipeline.Render();
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+}
+
+}  // namespace
