@@ -12,7 +12,10 @@
 #include "flow/Hub.h"
 #include "cars/CarController.h"
 #include "cars/CarData.h"
+#include "engine/scene/Scene.h"
 #include "player/Player.h"
+#include "player/Tutorial.h"
+#include "progression/PlayerProfile.h"
 
 namespace App {
 namespace {
@@ -26,6 +29,8 @@ constexpr float kSideReach = 5.0f;     // and at most this far to the side
 constexpr float kCrashNear = 14.0f;    // something this close in the path and both sides ends the ride
 constexpr float kBlockedLeave = 25.0f; // something slower this far ahead in the lane: jump if a car is in reach
 const glm::vec2 kFinger{270, 700};     // where the bot's finger rests on a 540 x 960 screen
+constexpr float kSwipeStep = 30;       // pixels per frame of the steer hint's swipe
+constexpr int kSwipeFrames = 8;        // frames out (240 px), then as many back
 
 }  // namespace
 
@@ -44,7 +49,8 @@ void Bot::Press() {
     if (pressed_) return;
     engine::InputEvent e;
     e.type = engine::InputEvent::Type::PointerDown;
-    e.position = kFinger;
+    finger_ = kFinger;
+    e.position = finger_;
     engine_.GetInput().Queue(e);
     pressed_ = true;
 }
@@ -53,9 +59,52 @@ void Bot::Release() {
     if (!pressed_) return;
     engine::InputEvent e;
     e.type = engine::InputEvent::Type::PointerUp;
-    e.position = kFinger;
+    e.position = finger_;
     engine_.GetInput().Queue(e);
     pressed_ = false;
+}
+
+void Bot::MoveFinger(float x) {
+    finger_.x = x;
+    engine::InputEvent e;
+    e.type = engine::InputEvent::Type::PointerMove;
+    e.position = finger_;
+    engine_.GetInput().Queue(e);
+}
+
+// The hints ask for one thing each; the bot's own riding and flying already
+// hold where the first, fourth and fifth hints ask it.
+bool Bot::FollowHint(PlayerControl::Player& p) {
+    // Found again after the scene is loaded anew.
+    if (!tutorial_) tutorial_ = engine_.GetScene().FindObjectOfType<PlayerControl::Tutorial>();
+    const PlayerControl::Tutorial* tutorial = tutorial_.Get();
+    const int hint = tutorial ? tutorial->ShownHint() : -1;
+    if (hint != 1 && swipeFrames_ > 0) {
+        // Back to where the finger rests once the steer hint has gone.
+        swipeFrames_ = 0;
+        if (pressed_) MoveFinger(kFinger.x);
+    }
+    switch (hint) {
+        case 0:  // hold to ride (after the tutorial the hint only reminds; riding holds anyway)
+            if (Profile::PlayerProfile::IsTutorialDone()) return false;
+            Press();
+            return true;
+        case 1:  // swipe: out to the side and back, holding
+            if (!pressed_) return false;
+            ++swipeFrames_;
+            MoveFinger(finger_.x + (swipeFrames_ <= kSwipeFrames ? kSwipeStep : -kSwipeStep));
+            if (swipeFrames_ >= 2 * kSwipeFrames) swipeFrames_ = 0;
+            return true;
+        case 2:  // let go to jump
+            Steer(0);
+            Release();
+            return true;
+        case 3:  // touch again to hook
+            if (pressed_ && !p.TapHeld()) Release();  // a crash threw the character off: a new touch
+            else Press();
+            return true;
+        default: return false;
+    }
 }
 
 void Bot::Steer(float x) {
@@ -166,6 +215,7 @@ void Bot::BeforeFrame() {
         menu_.BeforeFrame();  // the menu or the results, when up
         return;
     }
+    if (FollowHint(*p)) return;
     Cars::CarController* car = p->AttachedToCar ? p->CarController() : nullptr;
     if (car) Ride(*p, *car);
     else Fly(*p);

@@ -14,6 +14,7 @@ class Engine;
 }  // namespace engine
 namespace PlayerControl {
 class Player;
+class Tutorial;
 }
 namespace Cars {
 class CarController;
@@ -26,8 +27,10 @@ namespace App {
 // a finger gives: pointer down and up, and a joystick direction. It holds
 // while riding, steers away from what blocks its lane, lets go to jump when
 // a crash is near or a better car is within reach ahead, and holds in
-// flight once a car is highlighted. Between runs its MenuBot taps through
-// the menu and the results. Seeded, so a seed replays a run.
+// flight once a car is highlighted. In the guided first runs it does what
+// the hint on screen asks: holds, swipes the finger sideways, lets go, holds
+// again. Between runs its MenuBot taps through the menu, the results and the
+// task screen. Seeded, so a seed replays a run.
 class Bot {
 public:
     // `garage`: browse the car carousel before each run (MenuBot).
@@ -47,8 +50,11 @@ private:
     void Fly(PlayerControl::Player& p);
     Ahead Look(const Cars::CarController& car) const;
     float Nearest(const glm::vec3& center, const glm::vec3& half, const Cars::CarController& self) const;
+    // Acts on the tutorial's hint on screen; true when that was this frame's input.
+    bool FollowHint(PlayerControl::Player& p);
     void Press();
     void Release();
+    void MoveFinger(float x);
     void Steer(float x);
 
     engine::Engine& engine_;
@@ -57,6 +63,9 @@ private:
     engine::Ref<PlayerControl::Player> player_;
     SignalsFramework::Subscription spawned_;
     bool pressed_ = false;
+    engine::Ref<PlayerControl::Tutorial> tutorial_;
+    glm::vec2 finger_{270, 700};
+    int swipeFrames_ = 0;
     float steer_ = 0;
     int framesOnCar_ = 0;
     int patience_ = 0;  // frames to ride a car before looking for a better one

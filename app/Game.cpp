@@ -32,6 +32,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/NewRecordScreen.h"
+#include "ui/TaskScreen.h"
 
 namespace App {
 namespace {
@@ -104,6 +105,7 @@ void Game::CountLogFromProcessStart() {
 
 Game::~Game() {
     bot_.reset();
+    tasks_.reset();
     runs_.reset();
     render_.reset();
     engine_.reset();
@@ -118,6 +120,13 @@ void Game::LoadScene() {
     engine::LoadSceneFile(engine_->GetScene(), engine_->Assets(), engine_->Assets().FilePath(kGameScene));
     Utility::MaterialBlockLookup::Init(*engine_);  // after the scene has loaded
     Audio::SoundSwitch::Apply();  // the player's sound switch, from the profile
+    // The report's task tally follows the task screen of the scene now loaded.
+    if (tasks_) tasks_->SetManager(TaskManager());
+}
+
+const Profile::TaskManager* Game::TaskManager() const {
+    const auto* taskScreen = engine_->GetScene().FindObjectOfType<UI::TaskScreen>();
+    return taskScreen ? &taskScreen->Manager() : nullptr;
 }
 
 void Game::Load() {
@@ -125,6 +134,7 @@ void Game::Load() {
     LoadScene();
     runs_ = std::make_unique<RunRecorder>(engine_->GetClock(), options_.runs);
     runs_->SetDistanceMeasure([this] { return CameraDistance(); });
+    tasks_ = std::make_unique<TaskTally>(TaskManager());
     if (options_.bot) bot_ = std::make_unique<Bot>(*engine_, options_.seed, options_.botGarage);
 }
 
@@ -193,6 +203,7 @@ nlohmann::json Game::Report() const {
     r["signals"] = signals;
     r["profile"] = ProfileJson(Profile::PlayerProfile::Data());
     r["runs"] = runs_ ? runs_->RunsJson() : nlohmann::json::array();
+    r["tasks"] = tasks_ ? tasks_->ToJson() : nlohmann::json::object();
     r["run_health"] = runs_ ? runs_->HealthJson() : nlohmann::json::array();
     r["pools"] = Pooling::PoolingExt::StatsJson();  // template, pooler, total, in_use, peak_in_use
     const engine::RenderStats& rs = render_->Stats();

@@ -11,6 +11,7 @@
 #include "app/Bot.h"
 #include "app/Options.h"
 #include "app/RunRecorder.h"
+#include "app/TaskTally.h"
 #include "engine/Engine.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderPipeline.h"
@@ -55,6 +56,7 @@ public:
     long long Frames() const { return frames_; }
     int RunsEnded() const { return runs_ ? runs_->RunsEnded() : 0; }
     RunRecorder* Runs() { return runs_.get(); }
+    const TaskTally* Tasks() const { return tasks_.get(); }
     // Whether the options' frame or run limit has been reached, or the game
     // asked to end (Back in the menu).
     bool Finished() const;
@@ -88,9 +90,12 @@ private:
     engine::NullRenderDevice nullDevice_;
     std::unique_ptr<engine::RenderPipeline> render_;
     void LoadScene();
+    // The task screen's manager in the scene now loaded, or null.
+    const Profile::TaskManager* TaskManager() const;
 
     std::unique_ptr<RunRecorder> runs_;
     std::unique_ptr<Bot> bot_;
+    std::unique_ptr<TaskTally> tasks_;
     int sceneReloads_ = 0;
     long long frames_ = 0;
     std::map<std::string, uint64_t> signalBaseline_;

@@ -26,7 +26,7 @@ namespace {
 constexpr glm::vec2 kOnTheRow{0.5f, 0.55f};
 }  // namespace
 
-MenuBot::MenuBot(engine::Engine& engine, bool garage) : engine_(engine), garage_(garage) { canvases_.reserve(8); }
+MenuBot::MenuBot(engine::Engine& engine, bool garage) : engine_(engine), garage_(garage) { canvases_.reserve(32); }  // the scene's canvases, found without allocating
 
 void MenuBot::Find() {
     engine::Scene& scene = engine_.GetScene();

@@ -31,12 +31,6 @@ RunRecorder::RunRecorder(const engine::Clock& clock, int expectedRuns) : clock_(
     // character stands on the spawn car when the run's record starts, so
     // the spawn car's attachment is not counted as a landing.
     subs_.push_back(Hub::HideMainMenu.Subscribe([this] { StartRun(); }));
-    // The guided first runs are not in the game yet: nothing would resume a
-    // character the target search freezes in the air for the hook hint, so
-    // from the first menu on a new profile rides as one that has finished them.
-    subs_.push_back(Hub::ShowCarPreview.Subscribe([] {
-        if (!Profile::PlayerProfile::IsTutorialDone()) Profile::PlayerProfile::SetIsTutorialDone(true);
-    }));
     subs_.push_back(Hub::PlayerJumped.Subscribe([this](PlayerControl::JumpOutData d) {
         if (!inRun_) return;
         ++current_.jumps;

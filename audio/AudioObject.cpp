@@ -44,7 +44,13 @@ void AudioObject::Initialize(AudioEvent* ae, bool fit, float fitDuration) {
 }
 
 void AudioObject::OnSystemUpdate(float deltaTime) {
-    if (!Step(deltaTime)) StopUpdating();
+    if (Step(deltaTime)) return;
+    StopUpdating();
+    // The sound is over: its voice goes back to the device now, for the next
+    // sound of that clip, rather than at the auto pooler's next pass (a few
+    // seconds on, by when quick hooks have asked for more voices than were
+    // made ready, and making one allocates).
+    if (!_mimicSource->IsPlaying()) _mimicSource->SetClip(nullptr);
 }
 
 bool AudioObject::Step(float deltaTime) {

@@ -19,6 +19,7 @@
 #include "engine/random/Random.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 
 namespace Cars {
 
@@ -216,9 +217,9 @@ void CarController::CarControl(float dt) {
 
 // ---- preview ---------------------------------------------------------------------
 
-void CarController::ParentTo(engine::Transform* parent) {
+void CarController::ParentTo(engine::Transform& trm) {
     engine::Transform& t = GetTransform();
-    t.SetParent(parent, false);
+    t.SetParent(&trm, false);
     t.SetLocalPosition(glm::vec3(0.0f));
     t.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
@@ -227,5 +228,7 @@ void CarController::AdjustPreviewPosition(const glm::vec3& offset) {
     engine::Transform& t = GetTransform();
     t.SetLocalPosition(t.LocalPosition() + offset);
 }
+
+void CarController::SetColor(const glm::vec4& c, bool isLockedCar) { m_Look->SetColor(c, isLockedCar); }
 
 }  // namespace Cars

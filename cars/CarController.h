@@ -8,6 +8,7 @@
 #include "core/update/Updatables.h"
 #include "engine/physics/Bounds.h"
 #include "engine/scene/Object.h"
+#include "progression/IPreviewModel.h"
 
 namespace Data {
 class CarConductData;
@@ -45,7 +46,8 @@ class ITrafficDriver;
 // (CarFleet) answers the game-wide signals for all cars at once.
 class CarController : public Pooling::GenericPoolElement,
                       public UpdateSys::IFixedUpdatable,
-                      public UpdateSys::ILateUpdatable {
+                      public UpdateSys::ILateUpdatable,
+                      public Data::IPreviewModel {
 public:
     // Cars never go below this height.
     static constexpr float MinHeight = 0.8f;
@@ -115,6 +117,12 @@ public:
     // The parts; every car has all four from its creation on.
     CarMotion& Motion() const { return *m_Motion; }
     CarLook& Look() const { return *m_Look; }
+
+    // ---- the preview model in the car carousel ----
+    void ParentTo(engine::Transform& trm) override;
+    void AdjustPreviewPosition(const glm::vec3& offset) override;
+    void SetColor(const glm::vec4& c, bool isLockedCar) override;
+    Pooling::IGenericPoolElement& PoolElement() override { return *this; }
     CarSteal& Steal() const { return *m_Steal; }
     CarRide& Ride() const { return *m_Ride; }
     // Set by the road's driver of this car; none on a car outside the road.
@@ -133,10 +141,6 @@ public:
     // One physics step of the motion pipeline: the desired vector (input or
     // traffic), then the move (public for tests).
     void CarControl(float dt);
-
-    // The preview model in the car carousel.
-    void ParentTo(engine::Transform* parent);
-    void AdjustPreviewPosition(const glm::vec3& offset);
 
 protected:
     void Awake() override;

@@ -5,7 +5,7 @@
 
 #include "engine/content/Asset.h"
 #include "cars/RangedFloat.h"
-#include "progression/IUnlockable.h"
+#include "progression/ICarCatalogue.h"
 
 namespace engine {
 class Template;
@@ -15,7 +15,7 @@ namespace Data {
 
 // One car model of the catalogue: what traffic, the player's car, the
 // highlight, the preview and the tasks need to know about it.
-class CarData final : public engine::Asset, public IUnlockable {
+class CarData final : public engine::Asset, public ITaskCar {
 public:
     std::string _nameCar;
     std::string _id;
@@ -37,7 +37,7 @@ public:
 
     engine::Template* Prefab() const { return _prefab; }
     engine::Template* ModelPrefab() const { return _prefab; }
-    engine::Template* ModelCarForTask() const { return _modelCarForTask; }
+    engine::Template* ModelCarForTask() const override { return _modelCarForTask; }
     float SpeedMin() const { return _speedMin; }
     float SpeedMax() const { return _speedMax; }
     const glm::vec4& HighlightColor() const { return _highlightColor; }
@@ -50,7 +50,7 @@ public:
     float SpawnAtDistance() const { return _spawnAtDistance; }
     const RangedFloat& EnginePitch() const { return _enginePitch; }
     float StealTime() const { return _stealTime; }
-    const std::string& NameCar() const { return _nameCar; }
+    const std::string& NameCar() const override { return _nameCar; }
     const glm::vec4& CarLockedColor() const { return _carLockedColor; }
 
     // Set when the player finished stealing this car; in memory only.

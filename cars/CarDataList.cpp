@@ -21,3 +21,12 @@ CarData* CarDataList::GetCarById(const std::string& id) {
 }
 
 }  // namespace Data
+
+namespace Data {
+
+const ITaskCar* CarDataList::CarAt(int index) const {
+    if (index < 0 || index >= TotalCarCount()) return nullptr;
+    return _allCars[static_cast<size_t>(index)];
+}
+
+}  // namespace Data

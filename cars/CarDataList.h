@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "engine/content/Asset.h"
+#include "progression/ICarCatalogue.h"
 
 namespace Data {
 
 class CarData;
 
 // The catalogue: every car model in display order, resolved by id.
-class CarDataList final : public engine::Asset {
+class CarDataList final : public engine::Asset, public ICarCatalogue {
 public:
     std::vector<CarData*> _allCars;
 
@@ -20,6 +21,9 @@ public:
     // car with the same id wins.
     CarData* GetCarById(const std::string& id);
     void InitLookup();
+
+    int CarCount() const override { return TotalCarCount(); }
+    const ITaskCar* CarAt(int index) const override;
 
 private:
     std::unordered_map<std::string, CarData*> _lookup;

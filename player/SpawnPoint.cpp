@@ -104,8 +104,9 @@ void SpawnPoint::OnSystemUpdate(float) {
     if (_prefabDistanceLabel) {
         const glm::vec3 at{0.0f, kMarkerHeight, _spawnPos + kMarkerLead + Position().z};
         const glm::quat flat = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
-        GetSceneObject().GetScene().Instantiate(*_prefabDistanceLabel, at, flat);
-        ++m_MarkersPlaced;
+        // From the markers' pool, filled before the run: no scene object is
+        // made while the run goes on.
+        if (Pooling::PoolingExt::Pool<Pooling::IGenericPoolElement>(_prefabDistanceLabel, at, flat)) ++m_MarkersPlaced;
     }
     _spawnPos += kMarkerSpacing;
 }

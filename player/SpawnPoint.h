@@ -26,7 +26,8 @@ namespace Spawning {
 
 // Where each run starts: creates the player character and its first car
 // (DoSpawn, on SpawnPlayer) and, while the run goes on, lays a distance
-// marker on the road 200 ahead of the player every 1000 units.
+// marker on the road 200 ahead of the player every 1000 units (taken from
+// the markers' pool; the marker template's root is a pool element).
 //
 // The markers follow the published character position (PlayerPositionChanged).
 class SpawnPoint final : public engine::Component, public UpdateSys::IUpdatable {
@@ -54,15 +55,15 @@ public:
 
     float PlayerZ() const { return m_PlayerPos.z; }
     int MarkersPlaced() const { return m_MarkersPlaced; }
+    // The lane of the laid road whose boxes hold the position; none when the
+    // position is off the road.
+    Levels::RoadLane* LaneAt(const glm::vec3& pos);
 
 protected:
     void Awake() override;
     void OnDisable() override;
 
 private:
-    // The lane of the laid road whose boxes hold the position; none when the
-    // position is off the road.
-    Levels::RoadLane* LaneAt(const glm::vec3& pos);
 
     glm::vec3 m_PlayerPos{0.0f};
     int m_MarkersPlaced = 0;

@@ -219,6 +219,10 @@ void LaneHolder::OnSegmentChanged(Road* newSegment) {
     RoadLane* target = m_Lane && m_Lane->NextLane() ? m_Lane->NextLane() : nullptr;
     if (!target && newSegment->Markup()) target = newSegment->Markup()->GetNearestLane(m_CarPawn->Position());
     if (!target) return;
+    // A car that drove on no lane (a scripted car) keeps its line on the lane
+    // it takes, as one put on a lane where it stands does: the x held from
+    // before would be left over from another life of the pooled car.
+    if (!m_Lane) m_XPosition = m_CarPawn->Position().x;
     if (m_Lane) m_Lane->RemoveObject(m_ActiveLink);
     target->AddObject(m_ActiveLink);
     SetLane(target);

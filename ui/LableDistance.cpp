@@ -17,11 +17,16 @@ LR_REGISTER_TYPE(engine::TypeRegistry::Component<LableDistance>("LableDistance")
 
 void LableDistance::Awake() {
     GM::Hub::ResetLabelDistance.Subscribe([this] {
-        if (GetTransform().Position().z > kKeptUpTo) GetSceneObject().SetActive(false);
+        if (IsCommissioned() && GetTransform().Position().z > kKeptUpTo) Decommission(false);
     }).AddTo(*this);
 }
 
-void LableDistance::Start() {
+void LableDistance::Commission() {
+    GenericPoolElement::Commission();
+    WriteDistance();
+}
+
+void LableDistance::WriteDistance() {
     // A marker the spawn point lays down from its template has no reference
     // to it; it measures from the scene's spawn point.
     if (!_spawnPoint) _spawnPoint = GetSceneObject().GetScene().FindObjectOfType<Spawning::SpawnPoint>();

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/scene/Component.h"
+#include "core/pooling/GenericPoolElement.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -14,9 +14,10 @@ class SpawnPoint;
 namespace UI {
 
 // A distance marker standing on the road: its texts show how far it is from
-// the spawn point. Markers placed far down the road (beyond 600) go away for
-// good when the labels are reset for a new level.
-class LableDistance final : public engine::Component {
+// the spawn point. The spawn point takes markers from their pool as a run
+// passes each 1000; markers placed far down the road (beyond 600) go back to
+// the pool when the labels are reset for a new level.
+class LableDistance final : public Pooling::GenericPoolElement {
 public:
     static constexpr float kKeptUpTo = 600;
 
@@ -25,11 +26,15 @@ public:
 
     float DistanceLable() const { return _distanceLable; }
 
+    // Taken out of the pool where it is to stand: its texts are written anew.
+    void Commission() override;
+
 protected:
     void Awake() override;
-    void Start() override;
 
 private:
+    void WriteDistance();
+
     float _distanceLable = 0;
 };
 

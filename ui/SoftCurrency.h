@@ -9,14 +9,18 @@ class Text;
 namespace UI {
 
 // The soft-currency count beside its coin icon; set from the profile at start
-// and written by the task screen when it pays out.
+// and at every run's start (a payout between runs shows on the next run), and
+// written by the task screen while it counts a reward up.
 class SoftCurrency final : public engine::Component {
 public:
     engine::Ref<engine::Text> _softCurrencyText;
 
     engine::Text* SoftCurrencyText() const { return _softCurrencyText.Get(); }
 
+    void Refresh();
+
 protected:
+    void Awake() override;
     void Start() override;
 };
 

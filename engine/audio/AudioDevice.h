@@ -56,8 +56,9 @@ public:
 
     // Uploads the clip and readies a few idle voices for it, so its first
     // plays during a run neither upload nor make voices (clips loaded from
-    // content are prepared as they load). Nothing while closed.
-    void Prepare(AudioClip& clip, int voices = 2);
+    // content are prepared as they load). Nothing while closed. Four: quick
+    // hooks, landings and crashes overlap their own sounds up to four deep.
+    void Prepare(AudioClip& clip, int voices = 4);
 
     size_t SourceCount() const { return sources_.size(); }
     // Voices made and idle now (each holds its clip).

@@ -42,10 +42,18 @@ LR_REGISTER_TYPE(TypeRegistry::Component<Text>("Text")
                      .Field("horizontal", &Text::horizontal)
                      .Field("vertical", &Text::vertical)
                      .Field("shrinkToFit", &Text::shrinkToFit)
+                     .Field("reserveGlyphs", &Text::reserveGlyphs)
                      .Field("outlineColor", &Text::outlineColor)
                      .Field("outlineWidth", &Text::outlineWidth)
                      .Field("shadowColor", &Text::shadowColor)
                      .Field("shadowOffset", &Text::shadowOffset));
+
+void Text::Awake() {
+    if (reserveGlyphs <= 0) return;
+    quads_.reserve(static_cast<size_t>(reserveGlyphs));
+    laidText_.reserve(static_cast<size_t>(reserveGlyphs));
+    text.reserve(static_cast<size_t>(reserveGlyphs));
+}
 
 namespace {
 

@@ -26,6 +26,10 @@ public:
     Align horizontal = Align::Center;
     Align vertical = Align::Center;
     bool shrinkToFit = true;
+    // Room for this many characters made at creation, for the string and its
+    // layout, so a label whose text grows during a run (a counter, a task
+    // that changes) neither allocates when written nor when laid out.
+    int reserveGlyphs = 0;
     glm::vec4 outlineColor{0, 0, 0, 1};
     float outlineWidth = 0;  // canvas units; 0 draws no outline
     glm::vec4 shadowColor{0, 0, 0, 0.5f};
@@ -46,6 +50,9 @@ public:
     int LayoutCount() const { return layouts_; }
     // Width of a string's longest line at a size, canvas units.
     static float Measure(UiFace face, std::string_view text, float size);
+
+protected:
+    void Awake() override;
 
 private:
     struct Quad {

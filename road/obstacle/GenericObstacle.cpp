@@ -1,5 +1,8 @@
 #include "road/obstacle/GenericObstacle.h"
 
+#include "road/RoadLane.h"
+#include "road/RoadMarkup.h"
+
 #include <algorithm>
 
 #include "core/pooling/PoolingExt.h"
@@ -86,6 +89,21 @@ void GenericObstacle::Decommission(bool bForce) {
         FreeLink(link);
     }
     Pooling::PoolingExt::ReturnToPool(*this);
+}
+
+void GenericObstacle::Withdraw(Levels::RoadMarkup* markup) {
+    if (!IsCommissioned()) return;
+    GetSceneObject().SetActive(false);
+    while (!m_ActiveLinks.empty()) {
+        ObstacleLink* link = m_ActiveLinks.front();
+        Levels::ILinkableExtensions::Unlink(link);
+        // A car that joins a lane later looks for its place among the lane's
+        // objects: the link must not be found there.
+        if (markup)
+            for (Levels::RoadLane* lane : markup->m_Lanes)
+                if (lane) lane->RemoveObject(link);
+        FreeLink(link);
+    }
 }
 
 void DestructibleObstacle::Hide() {

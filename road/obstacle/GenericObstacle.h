@@ -12,6 +12,7 @@ class Collider;
 }
 namespace Levels {
 class ObstacleLink;
+class RoadMarkup;
 }
 
 namespace Obstacle {
@@ -44,6 +45,11 @@ public:
 
     virtual void Show();
     virtual void Hide();
+    // Takes the obstacle off the road until its segment is recycled: out of
+    // its lane chains (neighbours joined) and the lanes' object sets of the
+    // segment's markup, and hidden; still owned by the segment, which returns
+    // it to its pool as usual.
+    void Withdraw(Levels::RoadMarkup* markup);
     void Commission() override;
     // Deactivates the object, takes every active link out of its chain
     // (unlinked, neighbours joined; with bForce only forgotten) and returns

@@ -79,7 +79,7 @@ protected:
         game->Load();
         hand = std::make_unique<App::MenuBot>(game->GetEngine(), false);
         // A player past the tutorial: its first jump does not stop in the air for a hint.
-        Profile::PlayerProfile::SetIsTutorialDone(true);
+        Tests::PastTheTutorial();
     }
     void TearDown() override {
         for (auto& s : subs) s.Dispose();

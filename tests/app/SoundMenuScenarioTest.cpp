@@ -72,6 +72,7 @@ protected:
         subs.push_back(Hub::HideMainMenu.Subscribe([this] { ++hides; }));
         subs.push_back(Hub::TapOnLockedCar.Subscribe([this] { ++lockedTaps; }));
         game->Load();
+        Tests::PastTheTutorial();  // no hint holds the runs, so Back can pause them
         hand = std::make_unique<App::MenuBot>(game->GetEngine(), false);
         Frames(2);
     }
@@ -126,7 +127,11 @@ protected:
         Pointer(InputEvent::Type::PointerUp, at);
         Frames(1);
     }
+    // The riding finger lifts as Back is pressed, so the panel's controls
+    // can be tapped after it.
     void Back() {
+        if (held) Pointer(InputEvent::Type::PointerUp, {270, 700});
+        held = false;
         for (bool down : {true, false}) {
             InputEvent e;
             e.type = InputEvent::Type::Key;
@@ -143,7 +148,13 @@ protected:
             game->RunFrame();
         }
         ASSERT_NE(player, nullptr) << "the tap on the centred car starts a run";
+        // Then the finger rides as a player's does: it touches and holds,
+        // which also takes the first hint's reminder away.
+        Pointer(InputEvent::Type::PointerDown, {270, 700});
+        held = true;
+        Frames(1);
     }
+    bool held = false;
 };
 
 // The menu's toggle, tapped: off, saved, and the next run silent; after a
@@ -168,7 +179,9 @@ TEST_F(SoundMenuScenario, TheTogglesInTheMenuAndThePausePanelSwitchSoundAndTheSt
     EXPECT_EQ(Rms(Listen(30), 0, SIZE_MAX), 0.0);
 
     Ride();
-    EXPECT_EQ(Rms(Listen(180), 0, SIZE_MAX), 0.0) << "the run after it is silent";
+    // A second of it: a run that starts up the road can meet traffic on the
+    // start car's line soon after, and the panel only opens while it lasts.
+    EXPECT_EQ(Rms(Listen(60), 0, SIZE_MAX), 0.0) << "the run after it is silent";
     Back();
     ASSERT_TRUE(Pause().IsShown());
     EXPECT_FALSE(PauseToggle()._icon->on) << "the pause panel's toggle agrees";

@@ -304,7 +304,7 @@ TEST_F(CarControllerTest, PreviewParentingZeroesTheLocalPoseAndAddsTheOffset) {
     engine::Transform& cell = road.world.Scene().CreateObject("Cell").GetTransform();
     cell.SetPosition({3, 2, 1});
     car->GetTransform().SetPosition({9, 9, 9});
-    car->ParentTo(&cell);
+    car->ParentTo(cell);
     EXPECT_EQ(car->GetTransform().Parent(), &cell);
     EXPECT_EQ(car->GetTransform().LocalPosition(), glm::vec3(0));
     car->AdjustPreviewPosition(car->CarData()->PreviewOffset());

@@ -22,6 +22,7 @@
 #include "player/Player.h"
 #include "progression/PlayerProfile.h"
 #include "road/obstacle/GenericObstacle.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ Outcome HoldUntilThrownOff(uint64_t seed) {
         subs.push_back(Hub::PlayerJumped.Subscribe([&](PlayerControl::JumpOutData d) { out.jumps.push_back(d); }));
         subs.push_back(Hub::SpawnExplosion.Subscribe([&](glm::vec3 at) { out.explosions.push_back(at); }));
         game.Load();
-        Profile::PlayerProfile::SetIsTutorialDone(true);
+        Tests::PastTheTutorial();
 
         App::MenuBot hand(game.GetEngine(), false);  // taps the centred car
         while (!player && game.Frames() < 120) {

@@ -9,6 +9,7 @@
 #include "flow/Hub.h"
 #include "cars/CarData.h"
 #include "core/pooling/GenericPooler.h"
+#include "core/pooling/PoolingExt.h"
 #include "cars/CarController.h"
 #include "player/Player.h"
 #include "player/SpawnPoint.h"
@@ -24,10 +25,13 @@ using Spawning::SpawnPoint;
 class SpawnPointTest : public ::testing::Test {
 protected:
     Tests::TestWorld world;
-    engine::Template marker{nlohmann::json::parse(R"({"name": "DistanceMarker"})"), "marker.json", world.engine.Assets()};
+    // A marker as the content makes it: its root is a pooled distance label.
+    engine::Template marker{nlohmann::json::parse(R"({"name": "DistanceMarker", "components": [{"type": "LableDistance"}]})"),
+                            "marker.json", world.engine.Assets()};
     SpawnPoint* sp = nullptr;
 
     void SetUp() override {
+        world.Scene().CreateObject("Pooler").AddComponent<Pooling::GenericPooler>();
         auto& o = world.Scene().CreateObject("SpawnPoint");
         o.GetTransform().SetPosition({0, 0.8f, 12});
         sp = o.AddComponent<SpawnPoint>();
@@ -86,8 +90,19 @@ TEST_F(SpawnPointTest, ResetLabelDistanceStartsOverAt800AndSetupSpawnCarSetsTheS
     PlayerAt(1000);
     world.Frames(1);
     EXPECT_FLOAT_EQ(sp->_spawnPos, 1800);
+    ASSERT_EQ(Markers().size(), 1u);
+    engine::SceneObject* laid = Markers()[0];
     Hub::ResetLabelDistance.Fire();
     EXPECT_FLOAT_EQ(sp->_spawnPos, 800);
+    EXPECT_TRUE(Markers().empty()) << "the marker at 1012 went back to its pool";
+    // The next run lays the marker at 1000 again: the same object, out of the
+    // pool, with no new scene object made.
+    const size_t objects = Pooling::PoolingExt::TotalObjects();
+    PlayerAt(800);
+    world.Frames(1);
+    ASSERT_EQ(Markers().size(), 1u);
+    EXPECT_EQ(Markers()[0], laid);
+    EXPECT_EQ(Pooling::PoolingExt::TotalObjects(), objects);
     Data::CarData car;
     Hub::SetupSpawnCar.Fire(&car);
     EXPECT_EQ(sp->_spawnCarData, &car);
@@ -103,7 +118,6 @@ TEST_F(SpawnPointTest, SpawningWithoutAStartCarLogsAndSpawnsNothing) {
 }
 
 TEST_F(SpawnPointTest, TheCharacterStartsOnItsCarAtTheSpawnPointAndASecondSpawnReplacesIt) {
-    world.Scene().CreateObject("Pooler").AddComponent<Pooling::GenericPooler>();
     auto& assets = world.engine.Assets();
     sp->_playerPrefab = &assets.Load<engine::Template>("player/Player");
     Hub::SetupSpawnCar.Fire(&assets.Load<Data::CarData>("cars/sedan"));

@@ -41,6 +41,13 @@ inline void ResetGlobals() {
     GM::ProgramRequests::ResetForTests();
 }
 
+// A player who has completed the guided first runs three times: runs start
+// without the tutorial's pauses, and tasks are offered.
+inline void PastTheTutorial() {
+    Profile::PlayerProfile::SetIsTutorialDone(true);
+    Profile::PlayerProfile::SetTutorCounter(3);
+}
+
 // A fresh engine with the game's update system hooked in and every global
 // reset; content is read from the repository's content folder unless another
 // root is given.

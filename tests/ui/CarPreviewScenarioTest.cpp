@@ -78,6 +78,7 @@ protected:
         subs.push_back(Hub::PlayerJumped.Subscribe([this](PlayerControl::JumpOutData) { ++fired["PlayerJumped"]; }));
         subs.push_back(Hub::SelectCar.Subscribe([this](const std::string& id) { selected.push_back(id); }));
         game->Load();
+        Tests::PastTheTutorial();  // the runs here are about the menu: no hint stops them
     }
     void TearDown() override {
         for (auto& s : subs) s.Dispose();

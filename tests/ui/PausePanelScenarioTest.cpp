@@ -46,6 +46,7 @@ protected:
         subs.push_back(Hub::PlayerSpawned.Subscribe([this](PlayerControl::Player* p) { player = p; }));
         subs.push_back(Hub::GameOver.Subscribe([this] { ++gameOvers; }));
         game->Load();
+        Tests::PastTheTutorial();  // no hint holds the run
         hand = std::make_unique<App::MenuBot>(game->GetEngine(), false);
     }
     void TearDown() override {

@@ -38,7 +38,8 @@ void CarCellView3D::AttachModel(const engine::Template* modelPrefab) {
     Cars::CarController* car = Pooling::PoolingExt::Pool<Cars::CarController>(modelPrefab);
     if (!car) return;
     _model = car;
-    car->ParentTo(_modelRoot.Get());
+    if (engine::Transform* root = _modelRoot.Get()) car->ParentTo(*root);
+    else car->GetTransform().SetParent(nullptr, false);
     // Whatever tint it kept from its last use (a darkened locked car of an
     // earlier menu) goes; the row tints it afresh.
     Utility::MaterialBlockLookup::ClearBlock(car->_highlightRenderers);

@@ -201,7 +201,16 @@ async function main() {
     check(held.signals.InputTapAndHold > taps, 'the held finger reaches the game as a tap and hold');
     const fullScreen = await page.evaluate(() => document.fullscreenElement !== null);
     check(fullScreen, 'the first tap takes the page full screen');
-    const ended = await waitFor(page, 'the run ends', (s) => s.runs.length > runsBefore, 90);
+    // A new profile's first run is a tutorial run: the jump's hook hint holds
+    // the character over the car below until the next touch. A short tap
+    // hooks on and lets go again, and the character drops to the road.
+    const hooks = started.signals.LastStep || 0;
+    let ended = await waitFor(page, 'the run ends or the hook hint waits for a touch',
+                              (s) => s.runs.length > runsBefore || (s.signals.LastStep || 0) > hooks, 90);
+    if (ended && ended.runs.length <= runsBefore) {
+      await tapAndHold(page, viewport.width / 2, viewport.height / 2, 80);
+      ended = await waitFor(page, 'the run ends', (s) => s.runs.length > runsBefore, 90);
+    }
     if (ended) {
       check(ended.signals.InputUnTap >= 1 && ended.signals.PlayerJumped >= 1, 'letting go makes the character jump');
       check(ended.signals.GameOver >= 1, 'the run ended in a game over');

@@ -4,6 +4,8 @@
 
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFont.h"
+#include "engine/content/Template.h"
+#include "support/AllocationCounter.h"
 #include "tests/engine/ui/UiWorld.h"
 
 namespace {
@@ -100,6 +102,28 @@ TEST(UiText, LaysOutAgainOnlyWhenSomethingItDependsOnChanged) {
     text->text = "BEST\n43";
     ui.Layout();
     EXPECT_NEAR(text->TextBounds().size.y, 2 * text->fontSize, 0.01f);
+}
+
+// A label made with room for its longest text (a counter that grows during
+// a run) takes that text without allocating, neither the string nor its layout.
+TEST(UiText, ALabelWithRoomReservedGrowsWithoutAllocating) {
+    Tests::UiWorld ui;
+    engine::Template tpl(nlohmann::json::parse(R"({"name": "Counter", "components": [
+        {"type": "RectTransform", "fields": {"sizeDelta": [900, 120]}},
+        {"type": "Text", "fields": {"text": "0", "reserveGlyphs": 24}}]})"),
+                         "counter.json", ui.world.engine.Assets());
+    auto* text = tpl.Instantiate(ui.world.Scene(), &ui.canvas->GetTransform()).GetComponent<engine::Text>();
+    ui.Layout();
+    const std::string longer = "Ride one car for 12.5 s";
+    long allocations = 0;
+    {
+        Tests::AllocationCounter counter;
+        text->text.assign(longer);
+        ui.Layout();
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_GT(text->TextBounds().size.x, 0);
 }
 
 }  // namespace
