@@ -22,9 +22,17 @@ namespace {
 
 using Profile::PlayerProfile;
 
+// Forty runs in the ordinary build; a sanitizer build, about ten times
+// slower, checks the same on the first twenty.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRuns = 20;
+#else
+constexpr int kRuns = 40;
+#endif
+
 TEST(TasksScenario, ANewProfileUnderTheBotIsTaughtThenCompletesTasksAndTheReportCountsThem) {
     App::Options o = Tests::BotOptions("tasks-scenario", 3);
-    o.runs = 40;
+    o.runs = kRuns;
     std::filesystem::remove_all(o.dataDir);
     Tests::ResetGlobals();
     {
@@ -47,12 +55,12 @@ TEST(TasksScenario, ANewProfileUnderTheBotIsTaughtThenCompletesTasksAndTheReport
             game.RunFrame();
             if (tutorialRuns < 0 && PlayerProfile::TutorCounter() == 3) tutorialRuns = game.RunsEnded() + 1;
         }
-        ASSERT_EQ(game.RunsEnded(), 40);
+        ASSERT_EQ(game.RunsEnded(), kRuns);
         EXPECT_GT(tutorialRuns, 0) << "the tutorial was completed three times";
         EXPECT_LE(tutorialRuns, 10);
         const nlohmann::json r = game.Report();
         const nlohmann::json& t = r["tasks"];
-        EXPECT_EQ(t["runs_with_task"], 40 - tutorialRuns) << "every run after the tutorial has a task";
+        EXPECT_EQ(t["runs_with_task"], kRuns - tutorialRuns) << "every run after the tutorial has a task";
         EXPECT_GE(t["completed"], 1);
         EXPECT_LE(t["offered"], t["runs_with_task"]);
         int paid = 0, completed = 0;
@@ -68,8 +76,8 @@ TEST(TasksScenario, ANewProfileUnderTheBotIsTaughtThenCompletesTasksAndTheReport
         EXPECT_EQ(PlayerProfile::InGameCurrency(), paid) << "every reward counted up into the balance";
         // Each settled run brings the menu back once, after the task screen
         // (the last run ends the program before its results close).
-        EXPECT_EQ(r["signals"]["ShowMainMenu"], 39);
-        EXPECT_EQ(r["signals"]["HideMainMenu"], 40);
+        EXPECT_EQ(r["signals"]["ShowMainMenu"], kRuns - 1);
+        EXPECT_EQ(r["signals"]["HideMainMenu"], kRuns);
         EXPECT_EQ(r["log"]["errors"], 0);
         EXPECT_EQ(r["log"]["warnings"], 0);
         EXPECT_EQ(r["lane_chains"], "valid");
