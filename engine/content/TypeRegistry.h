@@ -102,6 +102,6 @@ private:
 // Registers a type at program start:
 //   LR_REGISTER_TYPE(TypeRegistry::Component<Foo>("Foo").Field("_speed", &Foo::_speed));
 #define LR_REGISTER_TYPE(...) \
-    static const bool LR_CONCAT(lr_registered_, __LINE__) = static_cast<bool>(__VA_ARGS__)
+    static const bool LR_CONCAT(lr_registered_, __COUNTER__) = static_cast<bool>(__VA_ARGS__)
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "app/Options.h"
@@ -9,12 +11,14 @@
 namespace Tests {
 
 // Options for a headless run of the real game from the repository's content,
-// with its own data folder under the test temporary directory.
+// with its own data folder under the test temporary directory. The folder
+// carries the process id: a parallel test pass runs each test of a suite in
+// a process of its own, and tests that share a name must not share a folder.
 inline App::Options HeadlessOptions(const std::string& dataName) {
     App::Options o;
     o.headless = true;
     o.contentDir = LR_SOURCE_DIR "/content";
-    o.dataDir = ::testing::TempDir() + "/laneraider-" + dataName;
+    o.dataDir = ::testing::TempDir() + "/laneraider-" + dataName + "-" + std::to_string(::getpid());
     return o;
 }
 

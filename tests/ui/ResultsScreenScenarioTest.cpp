@@ -43,7 +43,8 @@ protected:
         options.bot = true;
         options.seed = 3;
         options.contentDir = LR_SOURCE_DIR "/content";
-        options.dataDir = ::testing::TempDir() + "/laneraider-results-scenario";
+        options.dataDir = ::testing::TempDir() + "/laneraider-results-scenario-" +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(options.dataDir);
         Tests::ResetGlobals();
         game = std::make_unique<App::Game>(options);
