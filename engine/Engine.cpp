@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/content/SceneLoader.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/UiEventSystem.h"
 
@@ -17,9 +18,11 @@ Engine::Engine(std::string contentRoot)
     g_current = this;
     scene_.engine_ = this;
     ui_ = std::make_unique<UiEventSystem>(scene_, input_);
+    scenes_ = std::make_unique<SceneLoader>(scene_, assets_);
 }
 
 Engine::~Engine() {
+    scenes_.reset();  // a load still building drops its objects first
     scene_.DestroyAll();
     routines_.StopAll();
     g_current = previous_;
@@ -35,6 +38,7 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 void Engine::RunFrame(double unscaledSeconds) {
     const double real = realClock_ ? realClock_() : clock_.UnscaledTime() + unscaledSeconds;
     input_.BeginFrame();
+    scenes_->Advance();
     loop_.RunFrame(unscaledSeconds, real);
     audio_->EndFrame(unscaledSeconds);
 }

@@ -12,6 +12,7 @@ namespace engine {
 
 class AudioDevice;
 class PhysicsWorld;
+class SceneLoader;
 class UiEventSystem;
 
 // One running engine: clock, routines, assets, the scene and the frame loop.
@@ -32,6 +33,9 @@ public:
     RoutineScheduler& Routines() { return routines_; }
     AssetDatabase& Assets() { return assets_; }
     Scene& GetScene() { return scene_; }
+    // Loads and unloads scene files by name; asynchronous loads advance at
+    // the start of each frame.
+    SceneLoader& Scenes() { return *scenes_; }
     FrameLoop& Loop() { return loop_; }
     // The 3D physics world (and its 2D overlap world); it advances only when
     // stepped (PhysicsSimulator does it from the fixed tick).
@@ -62,6 +66,7 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     Input input_;
     std::unique_ptr<UiEventSystem> ui_;
+    std::unique_ptr<SceneLoader> scenes_;
     double (*realClock_)() = nullptr;
 };
 

@@ -1,0 +1,57 @@
+#include "engine/content/SceneLoader.h"
+#include <cstdint>
+
+#include "engine/content/AssetDatabase.h"
+#include "engine/content/SceneFileLoad.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+SceneLoader::SceneLoader(Scene& scene, AssetDatabase& assets) : scene_(scene), assets_(assets) {}
+SceneLoader::~SceneLoader() = default;
+
+std::unique_ptr<SceneFileLoad> SceneLoader::Begin(const std::string& sceneName, LoadSceneMode mode) {
+    auto load = std::make_unique<SceneFileLoad>(scene_, assets_, assets_.FilePath(ResourcePathOf(sceneName)));
+    if (mode == LoadSceneMode::Single) load->BeforeWake([this](int id) { scene_.KeepOnly(id); });
+    return load;
+}
+
+int SceneLoader::Load(const std::string& sceneName, LoadSceneMode mode) {
+    auto load = Begin(sceneName, mode);
+    load->Parse();
+    load->Step(SIZE_MAX);
+    return load->SceneId();
+}
+
+std::shared_ptr<const SceneLoadOperation> SceneLoader::LoadAsync(const std::string& sceneName, LoadSceneMode mode) {
+    auto op = std::make_shared<SceneLoadOperation>();
+    op->name_ = sceneName;
+    queue_.push_back({op, Begin(sceneName, mode), mode});
+    return op;
+}
+
+bool SceneLoader::Unload(const std::string& sceneName) {
+    const Scene::LoadedScene* s = scene_.FindLoadedScene(sceneName);
+    if (!s) return false;
+    scene_.UnloadScene(s->id);
+    return true;
+}
+
+void SceneLoader::Advance() {
+    if (queue_.empty()) return;
+    Pending& p = queue_.front();
+    try {
+        if (!p.load->Parsed()) p.load->Parse();
+        else p.load->Step(unitsPerFrame_);
+    } catch (...) {
+        p.op->done_ = true;
+        queue_.pop_front();
+        throw;
+    }
+    p.op->progress_ = p.load->Progress();
+    if (!p.load->Done()) return;
+    p.op->done_ = true;
+    queue_.pop_front();
+}
+
+}  // namespace engine
