@@ -18,7 +18,12 @@ Engine::Engine(std::string contentRoot)
     g_current = this;
     scene_.engine_ = this;
     ui_ = std::make_unique<UiEventSystem>(scene_, input_);
-    scenes_ = std::make_unique<SceneLoader>(scene_, assets_);
+    scenes_ = std::make_unique<SceneLoader>(scene_, assets_, [this] {
+        // A scene loaded alone: the old world's leftover fixed time and its
+        // physics history are not carried into the new one.
+        clock_.RestartFixedSteps();
+        physics_->Restart();
+    });
 }
 
 Engine::~Engine() {
@@ -38,8 +43,10 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 void Engine::RunFrame(double unscaledSeconds) {
     const double real = realClock_ ? realClock_() : clock_.UnscaledTime() + unscaledSeconds;
     input_.BeginFrame();
-    scenes_->Advance();
     loop_.RunFrame(unscaledSeconds, real);
+    // Between frames: a scene woken here starts in the next frame, as one
+    // loaded before the first frame does in the first.
+    scenes_->Advance();
     audio_->EndFrame(unscaledSeconds);
 }
 

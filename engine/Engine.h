@@ -33,8 +33,8 @@ public:
     RoutineScheduler& Routines() { return routines_; }
     AssetDatabase& Assets() { return assets_; }
     Scene& GetScene() { return scene_; }
-    // Loads and unloads scene files by name; asynchronous loads advance at
-    // the start of each frame.
+    // Loads and unloads scene files by name; asynchronous loads advance
+    // after each frame.
     SceneLoader& Scenes() { return *scenes_; }
     FrameLoop& Loop() { return loop_; }
     // The 3D physics world (and its 2D overlap world); it advances only when
