@@ -9,6 +9,7 @@
 #include "app/Health.h"
 #include "audio/SoundRandom.h"
 #include "audio/SoundSwitch.h"
+#include "core/pooling/AlternatePrewarmer.h"
 #include "core/pooling/PoolingExt.h"
 #include "core/update/UpdateSystem.h"
 #include "core/util/MaterialBlockLookup.h"
@@ -148,6 +149,11 @@ void Game::LoadWithSplash() {
     Prepare();
     splash_ = true;
     engine_->Scenes().Load(kSplashSceneName, engine::LoadSceneMode::Additive);
+}
+
+bool Game::Prewarming() const {
+    const Pooling::AlternatePrewarmer* p = Pooling::AlternatePrewarmer::Instance();
+    return p && !p->Completed();
 }
 
 bool Game::Starting() const {

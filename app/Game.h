@@ -41,6 +41,9 @@ public:
     void LoadWithSplash();
     // True while the splash is up or a scene is still loading.
     bool Starting() const;
+    // True while the game scene's prewarmer is still filling its pools
+    // (a few frames after the scene loads, or longer while a run holds it).
+    bool Prewarming() const;
     // Runs one frame of the given unscaled length (headless: 1/60 s).
     void RunFrame(double seconds = 1.0 / 60.0);
     // The same frame in its three parts, in this order, for a caller that
