@@ -35,11 +35,11 @@ struct LoadProbe : engine::Component {
 LR_REGISTER_TYPE(engine::TypeRegistry::Component<LoadProbe>("LoadProbe").Field("_other", &LoadProbe::_other));
 
 // A content folder of its own with scene files written by the test.
-struct Content {
+struct SceneFiles {
     std::string root =
         (std::filesystem::temp_directory_path() / ("lr-scenes-" + std::to_string(::getpid()))).string();
-    Content() { std::filesystem::create_directories(root + "/scenes"); }
-    ~Content() { std::filesystem::remove_all(root); }
+    SceneFiles() { std::filesystem::create_directories(root + "/scenes"); }
+    ~SceneFiles() { std::filesystem::remove_all(root); }
     void Write(const std::string& name, const std::string& objects) const {
         std::ofstream(root + "/scenes/" + name + ".scene.json")
             << R"({"scene": ")" << name << R"(", "objects": )" << objects << "}";
@@ -59,7 +59,7 @@ std::string Probes(int n, const std::string& prefix = "P") {
 }
 
 struct SceneLoaderTest : ::testing::Test {
-    Content content;
+    SceneFiles content;
     void SetUp() override {
         LoadProbe::woken.clear();
         LoadProbe::frame = 0;
