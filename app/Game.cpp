@@ -127,6 +127,9 @@ void Game::LoadScene() {
 void Game::OnSceneLoaded(const std::string& name) {
     if (name != kGameSceneName) return;
     ++startup_.gameSceneLoads;
+    // Answers cached for the scene before (the first launch's first load)
+    // name components that are gone.
+    Utility::ComponentLookup::ClearCache();
     if (startup_.gameSceneMs < 0) startup_.gameSceneMs = 1000.0 * engine::RealClock::Platform().Seconds();
     Utility::MaterialBlockLookup::Init(*engine_);  // after the scene has loaded
     Audio::SoundSwitch::Apply();  // the player's sound switch, from the profile

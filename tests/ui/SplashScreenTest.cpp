@@ -37,7 +37,7 @@ LR_REGISTER_TYPE(engine::TypeRegistry::Component<NextSceneProbe>("NextSceneProbe
 struct SplashContent {
     std::string root =
         (std::filesystem::temp_directory_path() / ("lr-splash-" + std::to_string(::getpid()))).string();
-    SplashContent(const std::string& pictures, int objects) {
+    SplashContent(const std::string& pictures, int objects, const char* mode = "Additive") {
         std::filesystem::create_directories(root + "/scenes");
         std::ofstream(root + "/scenes/splash.scene.json") << R"({"scene": "splash", "objects": [
           {"name": "Canvas", "id": "canvas", "components": [{"type": "Canvas", "fields": {"sortOrder": 100}}],
@@ -46,7 +46,8 @@ struct SplashContent {
                         {"name": "Bar", "id": "bar", "components": [{"type": "RectTransform"},
                          {"type": "Image", "fields": {"fillMethod": "horizontal", "fillAmount": 0}}]}]},
           {"name": "Manager", "components": [{"type": "SplashScreenManager", "fields": {
-            "m_NextSceneName": "next", "m_LoadMode": "Additive", "m_SplashCanvas": "#canvas",
+            "m_NextSceneName": "next", "m_LoadMode": ")"
+                                                                << mode << R"(", "m_SplashCanvas": "#canvas",
             "_progressBar": "#bar", "m_SplashScreens": )"
                                                                 << pictures << "}}]}]}";
         std::string next = R"({"scene": "next", "objects": [)";
@@ -70,8 +71,9 @@ struct Splash {
     engine::Ref<engine::SceneObject> canvas;
     int frames = 0;
 
-    Splash(const std::string& pictures, int objects, size_t unitsPerFrame, bool firstLaunch = false)
-        : content(pictures, objects), world(content.root) {
+    Splash(const std::string& pictures, int objects, size_t unitsPerFrame, bool firstLaunch = false,
+           const char* mode = "Additive")
+        : content(pictures, objects, mode), world(content.root) {
         NextSceneProbe::wakes = 0;
         Profile::PlayerProfile::SetFirstAppLaunch(firstLaunch);
         world.engine.Scenes().SetUnitsPerFrame(unitsPerFrame);
@@ -159,6 +161,23 @@ TEST(SplashScreen, TheFirstLaunchLoadsTheNextSceneOnceMoreAloneAndLaterLaunchesD
         EXPECT_EQ(s.world.Scene().LoadedScenes()[0].name, "next");
         EXPECT_FALSE(s.world.engine.Scenes().Busy());
     }
+}
+
+TEST(SplashScreen, ASingleModeLoadReplacesTheSplashAndGivesTheScreenSleepBack) {
+    Splash s(LogoPicture("[[0, 1], [2, 1]]"), 6, 4, true, "Single");  // pictures far longer than the load
+    s.Frame();
+    EXPECT_EQ(engine::Application::SleepTimeout(), engine::Application::kNeverSleep);
+    while (!s.NextLoaded()) {
+        ASSERT_LT(s.frames, 100);
+        EXPECT_TRUE(s.canvas) << "the splash stays up while the next scene loads";
+        s.Frame();
+    }
+    EXPECT_FALSE(s.canvas);
+    EXPECT_FALSE(s.SplashLoaded());
+    EXPECT_EQ(engine::Application::SleepTimeout(), engine::Application::kSystemSleep);
+    for (int i = 0; i < 5; ++i) s.Frame();
+    EXPECT_EQ(NextSceneProbe::wakes, 6) << "no hand-over, so no second load";
+    EXPECT_TRUE(Profile::PlayerProfile::FirstAppLaunch());
 }
 
 TEST(SplashScreenInfo, AppliesTheCurveOnlyWhenItsValueChangesAndAlwaysAtTheFirstUpdate) {

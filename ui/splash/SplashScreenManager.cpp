@@ -1,6 +1,7 @@
 #include "ui/splash/SplashScreenManager.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/Engine.h"
 #include "engine/content/TypeRegistry.h"
@@ -45,13 +46,16 @@ void SplashScreenManager::Start() {
 engine::Routine SplashScreenManager::Load() {
     if (m_NextSeneDelay > 0) co_await engine::WaitForSeconds{m_NextSeneDelay};
     randomAtLoad_ = engine::Random::GetState();
-    load_ = GetEngine().Scenes().LoadAsync(m_NextSceneName, m_LoadMode);
+    // A single-mode load ends this scene, and this routine with it, as the
+    // next scene wakes: the screen-sleep setting is given back right then.
+    std::function<void()> whenAlone;
+    if (m_LoadMode == engine::LoadSceneMode::Single)
+        whenAlone = [] { engine::Application::SetSleepTimeout(engine::Application::kSystemSleep); };
+    load_ = GetEngine().Scenes().LoadAsync(m_NextSceneName, m_LoadMode, std::move(whenAlone));
     while (!load_->IsDone()) {
         co_await engine::WaitForEndOfFrame{};
         m_LoadProgress = load_->Progress();
     }
-    if (m_LoadMode == engine::LoadSceneMode::Single)
-        engine::Application::SetSleepTimeout(engine::Application::kSystemSleep);
 }
 
 void SplashScreenManager::Update() {
