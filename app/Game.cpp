@@ -219,8 +219,7 @@ void Game::EngineFrame(double seconds) {
     engine_->RunFrame(seconds);
     ++frames_;
     if (startup_.firstFrameMs < 0) startup_.firstFrameMs = 1000.0 * engine::RealClock::Platform().Seconds();
-    if (startup_.menuMs < 0 && !engine_->GetScene().FindLoadedScene(kSplashSceneName) &&
-        engine_->GetScene().FindLoadedScene(kGameSceneName)) {
+    if (startup_.menuMs < 0 && splash_ && !Starting()) {
         startup_.menuMs = 1000.0 * engine::RealClock::Platform().Seconds();
         startup_.menuFrame = frames_;
     }

@@ -98,8 +98,8 @@ public:
     // Wall-clock milliseconds since the program started (the first reading
     // of the platform clock, at the top of main) at which the first frame
     // ended, the game scene first woke, and the first frame ended with the
-    // splash gone; negative while not yet reached. splash_ms is the time the
-    // splash was up (first frame to menu).
+    // splash gone and no scene loading (the menu the player can use);
+    // negative while not yet reached.
     struct Startup {
         double firstFrameMs = -1;
         double gameSceneMs = -1;

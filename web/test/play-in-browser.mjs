@@ -76,9 +76,11 @@ async function waitForGame(page) {
   return waitFor(page, 'the game loads and runs frames', (s) => s.frames > 30 && s.loop.frames > 30, 90);
 }
 
-// The menu is up when it has shown the car carousel more often than hidden it
-// (its own signals; at the start the menu shows itself, with no ShowMainMenu).
-const menuShown = (s) => s.signals.ShowCarPreview > s.signals.HideCarPreview;
+// The menu is up when the splash has gone and no scene is loading any more
+// (the report's start-up time of the menu is set) and it has shown the car
+// carousel more often than hidden it (its own signals; at the start the menu
+// shows itself, with no ShowMainMenu).
+const menuShown = (s) => (!s.startup || s.startup.menu_ms >= 0) && s.signals.ShowCarPreview > s.signals.HideCarPreview;
 
 // Waits for the menu, then starts a run from it with a tap on the centred car.
 // A build without its menu and garage starts runs by itself (the run driver
