@@ -42,6 +42,7 @@ BODY_BOTTOM = -0.55   # body underside relative to the root (0.25 above the road
 MOVER_BOTTOM = -0.75  # capsule underside relative to the root (0.05 above the road)
 ROOT_HEIGHT = 0.8     # the root rides this far above the road
 TRIGGER_MARGIN = 0.1  # crash trigger reach beyond the body, each side
+SKID_HEIGHT = 0.08    # skid marks lie this far above the road: over the asphalt (0.05) and its lines (0.07)
 CAR_LAYER = 10
 TRIGGER_LAYER = 12
 
@@ -89,8 +90,8 @@ SKID_TRAIL = {"type": "TrailRenderer", "fields": {
 # Skid: a push to the side that swings from one side to the other and back
 # every SKID_PERIOD seconds, looping; the timer of a car goes on from skid to
 # skid, so any part of the swing can start a skid.
-SKID_PERIOD = 1.6
-SKID_POWER = 1.6
+SKID_PERIOD = 2.0
+SKID_POWER = 1.3
 SKID_SLOWDOWN = 0.1
 
 
@@ -268,7 +269,7 @@ def template(car_id, name, w, h, l, conduct, ai, steal_time):
                             [{"type": "MeshRenderer", "fields": {"model": "@models/WarningSign"}}]),
             with_components(plain("NewCarLabel", "newCarLabel", (0, top + 1.8, zc)), [NEW_CAR_TEXT]),
             with_components(plain("NewCarInGalleryLabel", "newCarInGalleryLabel", (0, top + 1.8, zc)), [NEW_CAR_TEXT]),
-            plain("Skidmarks", "skidmarks", (0, -0.78, 0), children=[
+            plain("Skidmarks", "skidmarks", (0, r(SKID_HEIGHT - ROOT_HEIGHT), 0), children=[
                 {"name": f"Skid{side}", "position": [r(sx * (w / 2 - 0.14)), 0, r(-(l / 2 - 0.85))],
                  "components": [SKID_TRAIL]} for side, sx in (("L", -1), ("R", 1))]),
             plain("HookTrace", "hookTrace", (0, top, zc)),
