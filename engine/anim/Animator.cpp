@@ -171,16 +171,14 @@ const std::string& Animator::CurrentStateName(int layer) const {
     return controller->layers[layer].states[layers_[layer].state].name;
 }
 
-bool Animator::TryTransition(size_t l) {
+const AnimatorTransition* Animator::FindTransition(size_t l, int from, float time) const {
     const AnimatorLayer& layer = controller->layers[l];
-    LayerRun& run = layers_[l];
-    const AnimatorState& current = layer.states[run.state];
-    const float normalized = run.time / current.clip->length;
-    // Any-state transitions first, then the current state's, each in listed order.
+    const float normalized = time / layer.states[from].clip->length;
+    // Any-state transitions first, then the state's own, each in listed order.
     for (int pass = 0; pass < 2; ++pass) {
         for (const AnimatorTransition& t : layer.transitions) {
-            if (pass == 0 ? t.fromIndex != -1 : t.fromIndex != run.state) continue;
-            if (pass == 0 && t.toIndex == run.state && !t.canTransitionToSelf) continue;
+            if (pass == 0 ? t.fromIndex != -1 : t.fromIndex != from) continue;
+            if (pass == 0 && t.toIndex == from && !t.canTransitionToSelf) continue;
             if (t.exitTime >= 0 && normalized < t.exitTime) continue;
             bool holds = true;
             for (const AnimatorCondition& c : t.conditions) {
@@ -193,24 +191,26 @@ bool Animator::TryTransition(size_t l) {
                 }
                 if (!holds) break;
             }
-            if (!holds) continue;
-            // The triggers that let it through are used up.
-            for (const AnimatorCondition& c : t.conditions)
-                if (controller->parameters[c.parameterIndex].kind == AnimatorParameterType::Trigger)
-                    values_[c.parameterIndex] = 0;
-            if (t.duration <= 0) {
-                run.state = t.toIndex;
-                run.time = 0;
-            } else {
-                run.next = t.toIndex;
-                run.nextTime = 0;
-                run.blend = 0;
-                run.duration = t.duration;
-            }
-            return true;
+            if (holds) return &t;
         }
     }
-    return false;
+    return nullptr;
+}
+
+void Animator::Take(LayerRun& run, const AnimatorTransition& t) {
+    // The triggers that let it through are used up.
+    for (const AnimatorCondition& c : t.conditions)
+        if (controller->parameters[c.parameterIndex].kind == AnimatorParameterType::Trigger) values_[c.parameterIndex] = 0;
+    if (t.duration <= 0) {
+        run.state = t.toIndex;
+        run.time = 0;
+        run.next = -1;
+    } else {
+        run.next = t.toIndex;
+        run.nextTime = 0;
+        run.blend = 0;
+        run.duration = t.duration;
+    }
 }
 
 void Animator::Advance(float dt) {
@@ -234,7 +234,16 @@ void Animator::Advance(float dt) {
                 run.next = -1;
             }
         }
-        if (run.next < 0) TryTransition(l);
+        if (run.next < 0) {
+            if (const AnimatorTransition* t = FindTransition(l, run.state, run.time)) Take(run, *t);
+        } else if (const AnimatorTransition* t = FindTransition(l, run.next, run.nextTime)) {
+            // The state being entered may leave at once: it counts as reached,
+            // and the new transition starts from it.
+            run.state = run.next;
+            run.time = run.nextTime;
+            run.next = -1;
+            Take(run, *t);
+        }
     }
     WritePose();
 }

@@ -10,6 +10,7 @@
 namespace engine {
 
 class AnimatorController;
+struct AnimatorTransition;
 class Transform;
 
 // Which state a layer plays and how far into it.
@@ -23,7 +24,8 @@ struct AnimatorStateInfo {
 // Plays an AnimatorController on the transforms below its object. The game
 // sets named parameters (ids from StringToHash, resolved once); every frame,
 // in the late phase, each layer moves on by the frame time times `speed`,
-// takes the first transition whose conditions hold and writes the blended
+// takes the first transition whose conditions hold (during a blend, those
+// of the state being entered, which then counts as reached) and writes the blended
 // pose of its state(s) into the local position, rotation and scale of the
 // transforms its clips name. Transforms no clip of a state keys are held at
 // the pose they had when the animator bound itself (its rest pose).
@@ -95,7 +97,8 @@ private:
     bool EnsureBound();
     bool Bound() const { return bound_ && bound_ == controller; }
     void ResetStates();
-    bool TryTransition(size_t layer);
+    const AnimatorTransition* FindTransition(size_t layer, int from, float time) const;
+    void Take(LayerRun& run, const AnimatorTransition& t);
     void SamplePose(size_t layer, int state, float time, std::vector<LocalPose>& into);
     void MarkKeyed(size_t layer, int state);
     void WritePose();

@@ -109,6 +109,20 @@ TEST_F(Rig, TransitionsFollowConditionsExitTimesAndBlendTheirPoses) {
     EXPECT_EQ(anim.CurrentStateName(0), "Rise");
 }
 
+TEST_F(Rig, ATransitionOfTheStateBeingEnteredCutsItsBlendShort) {
+    anim.SetBool("go", true);
+    anim.Advance(0.1f);
+    anim.SetBool("go", false);
+    anim.Advance(1.0f);  // Rise's end starts the blend to Idle
+    ASSERT_TRUE(anim.IsInTransition(0));
+    anim.Advance(0.1f);
+    anim.SetBool("go", true);  // Idle, still being blended in, leaves for Rise
+    anim.Advance(0.01f);
+    EXPECT_FALSE(anim.IsInTransition(0));
+    EXPECT_EQ(anim.CurrentStateName(0), "Rise");
+    EXPECT_NEAR(arm.LocalPosition().y, 0.0f, 1e-4f) << "Rise from its start, no blend left";
+}
+
 TEST_F(Rig, ATriggerIsUsedUpByTheTransitionItLetsThroughAndWaitsUntilThen) {
     anim.SetTrigger("jump");
     EXPECT_TRUE(anim.GetBool("jump"));
