@@ -47,13 +47,17 @@ PATHS = {
 # The character's root rests 0.8 above the road after a fall, so the road lies
 # 0.8 below the Figure's origin: a body lying on it keeps its hips this high.
 LYING_HIPS_Y = -0.52
+# On a car the root sits half the character's height (0.5 of its 2) above the
+# roof, not the whole half-height of its capsule: the riding poses lift the
+# body by the difference so the feet stand on the roof instead of in it.
+ROOF_LIFT = 0.5
 
 
-def pose(hips_y=-0.31, hips=(0, 0, 0), torso=(12, 0, 0), head=(-8, 0, 0), arm_l=(-15, 0, -40),
+def pose(hips_y=-0.31 + ROOF_LIFT, hips=(0, 0, 0), torso=(12, 0, 0), head=(-8, 0, 0), arm_l=(-15, 0, -40),
          arm_r=(-15, 0, 40), leg_l=(-35, 0, 0), leg_r=(-35, 0, 0), shin_l=(55, 0, 0), shin_r=(55, 0, 0),
          hips_z=0.0):
     """A whole-body pose; the defaults are the riding crouch: knees bent, the
-    feet where a straight stance has them, arms spread for balance."""
+    feet on the roof, arms spread for balance."""
     return {
         "Hips": (hips, (0, hips_y, hips_z)),
         "Torso": (torso, None), "Head": (head, None),
@@ -92,26 +96,27 @@ def clip(length, keys, loop=False, ease="smooth"):
 
 
 RIDE = pose()
-RIDE_LOW = pose(hips_y=-0.34, leg_l=(-41, 0, 0), leg_r=(-41, 0, 0), shin_l=(63, 0, 0), shin_r=(63, 0, 0),
+RIDE_LOW = pose(hips_y=-0.34 + ROOF_LIFT, leg_l=(-41, 0, 0), leg_r=(-41, 0, 0), shin_l=(63, 0, 0), shin_r=(63, 0, 0),
                 arm_l=(-18, 0, -47), arm_r=(-18, 0, 47), torso=(15, 0, 0))
 # Leaning into a turn to the left (toward -x): the body tips left, the left
 # arm drops, the right one swings up for balance, the inner knee bends more.
 LEAN_LEFT = pose(hips=(0, 0, 5), torso=(12, 8, 16), head=(-8, 0, -10), arm_l=(-10, 0, -25), arm_r=(-20, 0, 100),
-                 leg_l=(-48, 0, -4), leg_r=(-26, 0, -4), shin_l=(70, 0, 0), shin_r=(42, 0, 0), hips_y=-0.33)
+                 leg_l=(-48, 0, -4), leg_r=(-26, 0, -4), shin_l=(70, 0, 0), shin_r=(42, 0, 0), hips_y=-0.33 + ROOF_LIFT)
 LEAN_LEFT_2 = pose(hips=(0, 0, 7), torso=(14, 8, 19), head=(-8, 0, -12), arm_l=(-12, 0, -20), arm_r=(-25, 0, 110),
-                   leg_l=(-50, 0, -4), leg_r=(-26, 0, -4), shin_l=(74, 0, 0), shin_r=(42, 0, 0), hips_y=-0.34)
+                   leg_l=(-50, 0, -4), leg_r=(-26, 0, -4), shin_l=(74, 0, 0), shin_r=(42, 0, 0), hips_y=-0.34 + ROOF_LIFT)
 # The push off the roof: a deep crouch with the arms thrown back.
 CROUCH = pose(hips_y=-0.47, torso=(32, 0, 0), head=(-20, 0, 0), arm_l=(45, 0, -20), arm_r=(45, 0, 20),
               leg_l=(-72, 0, 0), leg_r=(-72, 0, 0), shin_l=(105, 0, 0), shin_r=(105, 0, 0))
 # Stretched out of the push: legs long, arms swinging up.
 STRETCH = pose(hips_y=-0.2, torso=(-8, 0, 0), head=(-12, 0, 0), arm_l=(-150, 0, -25), arm_r=(-150, 0, 25),
                leg_l=(-8, 0, 0), leg_r=(8, 0, 0), shin_l=(12, 0, 0), shin_r=(20, 0, 0))
-# The jump's tuck: knees pulled up to the chest, both arms high over the head.
+# The jump's tuck: knees pulled up and spread (so the camera behind sees
+# them beside the body), both arms high over the head.
 TUCK = pose(hips_y=-0.05, torso=(14, 0, 0), head=(-14, 0, 0), arm_l=(-10, 0, -158), arm_r=(-10, 0, 158),
-            leg_l=(-105, 0, -6), leg_r=(-105, 0, 6), shin_l=(125, 0, 0), shin_r=(125, 0, 0))
+            leg_l=(-100, 0, -38), leg_r=(-100, 0, 38), shin_l=(120, 0, 0), shin_r=(120, 0, 0))
 # Flying: knees up, arms spread high, a little swimming of arms and legs.
 FLY_A = pose(hips_y=-0.1, torso=(6, 0, 0), head=(-12, 0, 0), arm_l=(-20, 0, -128), arm_r=(-5, 0, 138),
-             leg_l=(-75, 0, -5), leg_r=(-45, 0, 5), shin_l=(95, 0, 0), shin_r=(70, 0, 0))
+             leg_l=(-75, 0, -28), leg_r=(-45, 0, 22), shin_l=(95, 0, 0), shin_r=(70, 0, 0))
 FLY_B = mirror(FLY_A)
 # Reeling in on the hook: the hook arm (right) reaches ahead and up, the body
 # stretches toward the car, the legs trail behind.
@@ -120,7 +125,7 @@ HOOK_A = pose(hips_y=-0.15, torso=(24, -8, 0), head=(-25, 0, 0), arm_l=(20, 0, -
 HOOK_B = pose(hips_y=-0.15, torso=(30, -10, 0), head=(-28, 0, 0), arm_l=(30, 0, -60), arm_r=(-150, 0, 8),
               leg_l=(28, 0, -4), leg_r=(10, 0, 4), shin_l=(55, 0, 0), shin_r=(75, 0, 0))
 # Touch-down on the roof: the knees take it, the arms come forward.
-IMPACT = pose(hips_y=-0.5, torso=(36, 0, 0), head=(-22, 0, 0), arm_l=(-55, 0, -55), arm_r=(-55, 0, 55),
+IMPACT = pose(hips_y=-0.5 + ROOF_LIFT, torso=(36, 0, 0), head=(-22, 0, 0), arm_l=(-55, 0, -55), arm_r=(-55, 0, 55),
               leg_l=(-80, 0, 0), leg_r=(-80, 0, 0), shin_l=(112, 0, 0), shin_r=(112, 0, 0))
 # Thrown off by a crash: leaning back, arms windmilling, legs kicking.
 def crash_key(phase):
