@@ -32,8 +32,10 @@ struct AnimatorStateInfo {
 //
 // Becoming enabled starts every layer in its default state with the
 // parameters at their defaults. A speed of 0 freezes it: no time passes and
-// no transition is taken. Nothing allocates once bound (at the first frame,
-// or the first parameter set).
+// no transition is taken. It binds when first enabled (or at the first
+// parameter set): clip paths are resolved to the transforms below it, which
+// must live as long as it does (a template's children do); a path naming no
+// transform is warned about once and left out. Nothing allocates once bound.
 class Animator final : public Component {
 public:
     AnimatorController* controller = nullptr;
