@@ -70,7 +70,7 @@ const char* kRig = R"({"name": "Rig", "components": [{"type": "Animator", "field
   "children": [{"name": "Body", "children": [{"name": "Arm", "position": [1, 0, 0]}]},
                {"name": "Leg", "position": [0, -1, 0]}, {"name": "Tail", "position": [0, 0, -1]}]})";
 
-struct Rig : ::testing::Test {
+struct AnimatorRig : ::testing::Test {
     AnimContent content;
     Tests::EngineWorld world{(content.Write("clips/Idle", kIdle), content.Write("clips/Rise", kRise),
                               content.Write("clips/Spin", kSpin), content.Write("clips/Wave", kWave), content.Write("clips/Tail", kTail),
@@ -82,7 +82,7 @@ struct Rig : ::testing::Test {
     engine::Transform& leg = *rig.GetTransform().Find("Leg");
 };
 
-TEST_F(Rig, TransitionsFollowConditionsExitTimesAndBlendTheirPoses) {
+TEST_F(AnimatorRig, TransitionsFollowConditionsExitTimesAndBlendTheirPoses) {
     EXPECT_EQ(anim.CurrentStateName(0), "Idle");
     anim.Advance(0.1f);
     EXPECT_EQ(anim.CurrentStateName(0), "Idle") << "no condition holds yet";
@@ -109,7 +109,7 @@ TEST_F(Rig, TransitionsFollowConditionsExitTimesAndBlendTheirPoses) {
     EXPECT_EQ(anim.CurrentStateName(0), "Rise");
 }
 
-TEST_F(Rig, ATransitionOfTheStateBeingEnteredCutsItsBlendShort) {
+TEST_F(AnimatorRig, ATransitionOfTheStateBeingEnteredCutsItsBlendShort) {
     anim.SetBool("go", true);
     anim.Advance(0.1f);
     anim.SetBool("go", false);
@@ -123,7 +123,7 @@ TEST_F(Rig, ATransitionOfTheStateBeingEnteredCutsItsBlendShort) {
     EXPECT_NEAR(arm.LocalPosition().y, 0.0f, 1e-4f) << "Rise from its start, no blend left";
 }
 
-TEST_F(Rig, ATriggerIsUsedUpByTheTransitionItLetsThroughAndWaitsUntilThen) {
+TEST_F(AnimatorRig, ATriggerIsUsedUpByTheTransitionItLetsThroughAndWaitsUntilThen) {
     anim.SetTrigger("jump");
     EXPECT_TRUE(anim.GetBool("jump"));
     anim.Advance(0.02f);
@@ -146,7 +146,7 @@ TEST_F(Rig, ATriggerIsUsedUpByTheTransitionItLetsThroughAndWaitsUntilThen) {
     EXPECT_FALSE(anim.GetBool("jump"));
 }
 
-TEST_F(Rig, SpeedZeroFreezesTimeTransitionsAndPendingTriggers) {
+TEST_F(AnimatorRig, SpeedZeroFreezesTimeTransitionsAndPendingTriggers) {
     anim.SetBool("go", true);
     anim.Advance(0.1f);
     anim.Advance(0.25f);
@@ -167,7 +167,7 @@ TEST_F(Rig, SpeedZeroFreezesTimeTransitionsAndPendingTriggers) {
     EXPECT_NEAR(anim.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.4f, 1e-5f);
 }
 
-TEST_F(Rig, ALaterLayerBlendsOverTheTransformsItKeysWithItsWeight) {
+TEST_F(AnimatorRig, ALaterLayerBlendsOverTheTransformsItKeysWithItsWeight) {
     anim.SetFloat("height", 10);
     anim.Advance(0.02f);
     EXPECT_EQ(anim.CurrentStateName(1), "Wave");
@@ -175,7 +175,7 @@ TEST_F(Rig, ALaterLayerBlendsOverTheTransformsItKeysWithItsWeight) {
     EXPECT_EQ(leg.LocalPosition(), glm::vec3(0, -1, 0)) << "not keyed by Wave";
 }
 
-TEST_F(Rig, TheLatePhaseDrivesItWithTheFrameTimeAndReenablingStartsOver) {
+TEST_F(AnimatorRig, TheLatePhaseDrivesItWithTheFrameTimeAndReenablingStartsOver) {
     anim.SetBool("go", true);
     world.Frames(31);  // the first frame takes the transition, thirty more play half the rise
     EXPECT_EQ(anim.CurrentStateName(0), "Rise");
@@ -189,7 +189,7 @@ TEST_F(Rig, TheLatePhaseDrivesItWithTheFrameTimeAndReenablingStartsOver) {
     EXPECT_NEAR(arm.LocalPosition().y, 0.0f, 1e-5f);
 }
 
-TEST_F(Rig, PlayingAllocatesNothing) {
+TEST_F(AnimatorRig, PlayingAllocatesNothing) {
     anim.Advance(0.01f);
     Tests::AllocationCounter allocations;
     for (int i = 0; i < 200; ++i) {
