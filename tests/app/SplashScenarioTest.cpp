@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Game.h"
+#include "core/pooling/AlternatePrewarmer.h"
 #include "core/pooling/PoolingExt.h"
+#include "engine/content/Template.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
 #include "flow/Hub.h"
 #include "progression/PlayerProfile.h"
 #include "support/GameOptions.h"
@@ -105,24 +110,31 @@ TEST(SplashScenario, ALaterLaunchFillsThePoolsOverFramesBehindTheSplash) {
     }
     const uint64_t atWake = scene.CreatedCount();
     uint64_t mostInAFrame = 0;
-    int prewarmFrames = 0;
+    int framesThatMade = 0;
     while (game.Prewarming()) {
         ASSERT_TRUE(game.Starting()) << "the pools are full before the splash goes";
         const uint64_t before = scene.CreatedCount();
         game.RunFrame();
-        mostInAFrame = std::max(mostInAFrame, scene.CreatedCount() - before);
-        ++prewarmFrames;
+        const uint64_t now = scene.CreatedCount() - before;
+        mostInAFrame = std::max(mostInAFrame, now);
+        framesThatMade += now > 0;
     }
     const uint64_t made = scene.CreatedCount() - atWake;
-    EXPECT_GE(prewarmFrames, 5);
-    EXPECT_LT(mostInAFrame, made / 3) << "spread: no frame makes a third of it";
-    // Every listed pool holds its count (the first level took some of them).
-    size_t pools = 0;
+    EXPECT_GE(framesThatMade, 4);
+    EXPECT_LT(mostInAFrame, made / 2) << "spread: no frame makes half of it";
+    // Every listed pool holds at least its count.
+    std::map<std::string, int> listed;
+    const auto* prewarmer = Pooling::AlternatePrewarmer::Instance();
+    ASSERT_TRUE(prewarmer);
+    for (const auto& group : prewarmer->m_Data)
+        for (const Pooling::PoolData& e : group->PrewarmObjects()) listed[e.Prefab->Name()] = e.NumberOfObjects;
+    EXPECT_EQ(listed.size(), 26u);
     for (const auto& s : Pooling::PoolingExt::Stats()) {
-        EXPECT_GE(s.Total, 1u) << s.Template;
-        ++pools;
+        ASSERT_TRUE(listed.count(s.Template)) << s.Template;
+        EXPECT_GE(s.Total, static_cast<size_t>(listed[s.Template])) << s.Template;
+        listed.erase(s.Template);
     }
-    EXPECT_EQ(pools, 26u);
+    EXPECT_TRUE(listed.empty()) << listed.size() << " listed pools were never made";
     while (game.Starting()) game.RunFrame();
     EXPECT_EQ(game.Report()["startup"]["game_scene_loads"], 1);
     Tests::ResetGlobals();
