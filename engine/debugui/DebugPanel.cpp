@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/log/Log.h"
 
@@ -13,8 +15,15 @@
 
 namespace engine {
 namespace {
-// The panel's type: a plain face every machine that runs the game has.
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The panel's type: a plain face every desktop that runs the game has, else
+// its bold cut (the one the browser build packs), else ImGui's own.
+constexpr const char* kFontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+#ifdef __EMSCRIPTEN__
+constexpr const char* kGlslVersion = "#version 300 es";
+#else
+constexpr const char* kGlslVersion = "#version 330 core";
+#endif
 // The type is a thirtieth of the screen's narrow side (18 units on a
 // 540-wide phone screen, the smallest comfortable to read there), and never
 // smaller than ImGui's own 13.
@@ -162,7 +171,13 @@ void DebugPanel::Frame(double unscaledSeconds) {
         io.Fonts->Clear();
         ImFontConfig config;
         config.OversampleH = 2;
-        if (!io.Fonts->AddFontFromFileTTF(kFontFile, pixels, &config)) {
+        // ImGui stops the program on a font file it cannot read: only one that is there is given.
+        const ImFont* font = nullptr;
+        for (const char* file : kFontFiles) {
+            std::error_code ec;
+            if (!font && std::filesystem::is_regular_file(file, ec)) font = io.Fonts->AddFontFromFileTTF(file, pixels, &config);
+        }
+        if (!font) {
             config.SizePixels = pixels;
             io.Fonts->AddFontDefault(&config);
         }
@@ -247,7 +262,7 @@ void DebugPanel::RenderGL(int drawableWidth, int drawableHeight) {
         framebufferScale_ = glm::vec2(drawableWidth / io.DisplaySize.x, drawableHeight / io.DisplaySize.y);
     const ImTextureID old = io.Fonts->TexID;
     if (!gui_->glReady) {
-        const bool started = ImGui_ImplOpenGL3_Init("#version 330 core");
+        const bool started = ImGui_ImplOpenGL3_Init(kGlslVersion);
         gui_->glReady = started;  // from here on it is shut down with the panel
         if (!started || !ImGui_ImplOpenGL3_CreateDeviceObjects()) {
             gui_->glFailed = true;
