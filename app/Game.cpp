@@ -239,7 +239,7 @@ nlohmann::json Game::Report() const {
     r["analytics"] = {{"initialised", analytics.IsInitialized()},
                       {"app_activations", engine_->Social().AppActivations()},
                       {"events", nlohmann::json(analytics.Events())}};
-    r["debug_panel"] = {{"available", engine::DebugPanel::Available()}, {"open", engine_->Debug().IsOpen()}};
+    r["debug_panel"] = {{"open", engine_->Debug().IsOpen()}};
     r["lane_chains"] = LaneChainFault().empty() ? "valid" : LaneChainFault();
     r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning) - warningsBaseline_},
                 {"errors", engine::Log::Count(engine::LogLevel::Error) - errorsBaseline_}};

@@ -8,10 +8,8 @@
 
 #include "engine/log/Log.h"
 
-#if LR_DEBUG_PANEL
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
-#endif
 
 namespace engine {
 namespace {
@@ -32,7 +30,6 @@ constexpr float kSmallestFont = 13.0f;
 constexpr float kImGuiBaseFont = 13.0f;
 }  // namespace
 
-#if LR_DEBUG_PANEL
 struct DebugPanel::Gui {
     ImGuiContext* context = nullptr;
     bool glReady = false;
@@ -48,24 +45,12 @@ struct DebugPanel::Gui {
         ImGui::DestroyContext(context);
     }
 };
-#else
-struct DebugPanel::Gui {};
-#endif
 
 DebugPanel::DebugPanel(Input& input) : input_(input) { input_.SetEventFilter(this); }
 
 DebugPanel::~DebugPanel() { input_.SetEventFilter(nullptr); }
 
-bool DebugPanel::Available() {
-#if LR_DEBUG_PANEL
-    return true;
-#else
-    return false;
-#endif
-}
-
 void DebugPanel::SetOpen(bool open) {
-    if (!Available()) return;
     open_ = open;
     if (!open_) window_.shown = false;
 }
@@ -147,8 +132,6 @@ bool DebugPanel::WindowRect(glm::vec2& min, glm::vec2& max) const {
     max = window_.max;
     return true;
 }
-
-#if LR_DEBUG_PANEL
 
 void DebugPanel::Frame(double unscaledSeconds) {
     if (!open_) return;
@@ -284,13 +267,5 @@ void DebugPanel::RenderGL(int drawableWidth, int drawableHeight) {
     }
     if (ImDrawData* data = ImGui::GetDrawData()) ImGui_ImplOpenGL3_RenderDrawData(data);
 }
-
-#else
-
-void DebugPanel::Frame(double) {}
-void DebugPanel::Build() {}
-void DebugPanel::RenderGL(int, int) {}
-
-#endif
 
 }  // namespace engine

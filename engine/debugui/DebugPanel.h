@@ -18,18 +18,12 @@ namespace engine {
 // key and the gesture: it lays nothing out and allocates nothing, and the
 // first opening makes its state. One per engine, which hands it every input
 // event first and runs its frame right after the input.
-//
-// The browser build leaves the panel out (Available() is false there): its
-// options are still registered and can be set and pressed through the
-// registry.
 class DebugPanel final : public InputEventFilter {
 public:
     explicit DebugPanel(Input& input);
     ~DebugPanel() override;
     DebugPanel(const DebugPanel&) = delete;
     DebugPanel& operator=(const DebugPanel&) = delete;
-
-    static bool Available();
 
     DebugOptionsRegistry& Options() { return options_; }
     const DebugOptionsRegistry& Options() const { return options_; }

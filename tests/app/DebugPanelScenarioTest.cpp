@@ -47,7 +47,6 @@ protected:
     int gameOvers = 0;
 
     void SetUp() override {
-        if (!engine::DebugPanel::Available()) GTEST_SKIP() << "this build has no debug panel";
         std::filesystem::remove_all(options.dataDir);
         Tests::ResetGlobals();
         game = std::make_unique<App::Game>(options);

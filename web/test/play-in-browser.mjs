@@ -253,12 +253,12 @@ async function main() {
     await touches.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers });
     await touches.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     const opened = await waitFor(page, 'three fingers open the debug panel', (s) => s.debug_panel && s.debug_panel.open, 20);
-    if (opened) {
-      check(opened.debug_panel.available, 'the browser build has the debug panel');
+    if (check(opened && opened.debug_panel.open, 'three fingers down together open the debug panel')) {
       await sleep(300);
       await page.screenshot({ path: join(shots, 'web-debug-panel.png') });
       await page.keyboard.press('F1');
-      await waitFor(page, 'F1 closes the debug panel', (s) => !s.debug_panel.open, 20);
+      const closed = await waitFor(page, 'F1 closes the debug panel', (s) => !s.debug_panel.open, 20);
+      check(closed && !closed.debug_panel.open, 'F1 closes the debug panel');
     }
     check(errors.length === 0, `no errors on the page${errors.length ? ': ' + errors.slice(0, 3).join(' | ') : ''}`);
 

@@ -65,7 +65,6 @@ protected:
 };
 
 TEST_F(DebugPanelFrameTest, TheOpenPanelIsDrawnOverTheGameWithReadableType) {
-    if (!engine::DebugPanel::Available()) GTEST_SKIP() << "this build has no debug panel";
     glm::vec2 lo(0), hi(0);
     const PanelLook open = Look(true, lo, hi);
     ASSERT_GT(hi.x - lo.x, 100);
@@ -77,7 +76,6 @@ TEST_F(DebugPanelFrameTest, TheOpenPanelIsDrawnOverTheGameWithReadableType) {
 }
 
 TEST_F(WindowEventsTest, F1FromTheWindowOpensAndClosesThePanel) {
-    if (!engine::DebugPanel::Available()) GTEST_SKIP() << "this build has no debug panel";
     App::Game game(PanelOptions("window-debug-panel"));
     game.Load();
     engine::Engine& engine = game.GetEngine();

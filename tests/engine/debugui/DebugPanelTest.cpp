@@ -21,7 +21,6 @@ protected:
     int presses = 0;
 
     void SetUp() override {
-        if (!engine::DebugPanel::Available()) GTEST_SKIP() << "this build has no debug panel";
         input.SetScreenSize({540, 960});
         panel.Options().AddFloat("Numbers", "Value", 0, 10, [this] { return value; }, [this](float v) { value = v; });
         panel.Options().AddButton("Buttons", "Press", [this] { ++presses; });
