@@ -14,6 +14,10 @@
 #include "core/update/UpdateSystem.h"
 #include "core/util/MaterialBlockLookup.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/debugui/DebugPanel.h"
+#include "engine/services/AnalyticsService.h"
+#include "engine/services/SocialService.h"
+#include "flow/DebugOptions.h"
 #include "engine/content/ContentBuilder.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/platform/RealClock.h"
@@ -130,7 +134,13 @@ void Game::OnSceneLoaded(const std::string& name) {
     // Answers cached for the scene before (the first launch's first load)
     // name components that are gone.
     Utility::ComponentLookup::ClearCache();
-    if (startup_.gameSceneMs < 0) startup_.gameSceneMs = 1000.0 * engine::RealClock::Platform().Seconds();
+    if (startup_.gameSceneLoads == 1) {
+        startup_.gameSceneMs = 1000.0 * engine::RealClock::Platform().Seconds();
+        // The debug panel's options, once the game scene is first there (a
+        // scene loaded anew keeps them).
+        GM::DebugOptions::OnStartup(engine_->Debug().Options());
+        if (options_.debugPanel) engine_->Debug().SetOpen(true);
+    }
     Utility::MaterialBlockLookup::Init(*engine_);  // after the scene has loaded
     Audio::SoundSwitch::Apply();  // the player's sound switch, from the profile
     // The report's task tally follows the task screen of the scene now loaded.
@@ -274,6 +284,11 @@ nlohmann::json Game::Report() const {
                         {"game_scene_ms", startup_.gameSceneMs},
                         {"game_scene_loads", startup_.gameSceneLoads}};
     }
+    const engine::IAnalyticsService& analytics = engine_->Analytics();
+    r["analytics"] = {{"initialised", analytics.IsInitialized()},
+                      {"app_activations", engine_->Social().AppActivations()},
+                      {"events", nlohmann::json(analytics.Events())}};
+    r["debug_panel"] = {{"open", engine_->Debug().IsOpen()}};
     r["lane_chains"] = LaneChainFault().empty() ? "valid" : LaneChainFault();
     r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning) - warningsBaseline_},
                 {"errors", engine::Log::Count(engine::LogLevel::Error) - errorsBaseline_}};

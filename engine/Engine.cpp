@@ -4,7 +4,10 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/content/SceneLoader.h"
+#include "engine/debugui/DebugPanel.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/services/LocalAnalyticsService.h"
+#include "engine/services/LocalSocialService.h"
 #include "engine/ui/UiEventSystem.h"
 
 namespace engine {
@@ -24,6 +27,17 @@ Engine::Engine(std::string contentRoot)
         clock_.RestartFixedSteps();
         physics_->Restart();
     });
+    debugPanel_ = std::make_unique<DebugPanel>(input_);
+    analytics_ = std::make_unique<LocalAnalyticsService>();
+    social_ = std::make_unique<LocalSocialService>();
+}
+
+void Engine::SetAnalytics(std::unique_ptr<IAnalyticsService> service) {
+    if (service) analytics_ = std::move(service);
+}
+
+void Engine::SetSocial(std::unique_ptr<ISocialService> service) {
+    if (service) social_ = std::move(service);
 }
 
 Engine::~Engine() {
@@ -43,6 +57,7 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 void Engine::RunFrame(double unscaledSeconds) {
     const double real = realClock_ ? realClock_() : clock_.UnscaledTime() + unscaledSeconds;
     input_.BeginFrame();
+    debugPanel_->Frame(unscaledSeconds);  // what the panel changes counts in this frame
     loop_.RunFrame(unscaledSeconds, real);
     // Between frames: a scene woken here starts in the next frame, as one
     // loaded before the first frame does in the first.
