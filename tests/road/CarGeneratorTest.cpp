@@ -47,7 +47,7 @@ nlohmann::json CarJson(const std::string& name) {
       {"type": "BoxCollider", "fields": {"size": [2, 1.5, 4], "center": [0, 0, 0]}}]})");
 }
 
-const char* kCarsScene = R"({"scene": "cars", "objects": [
+const char* kScene = R"({"scene": "cars", "objects": [
   {"name": "Pooler", "components": [{"type": "GenericPooler"}]},
   {"name": "SpawnPoint", "id": "sp", "position": [0, 0.8, 12], "components": [{"type": "SpawnPoint"}]},
   {"name": "CarGenerator", "components": [{"type": "RandomCarGenerator", "fields": {
@@ -85,7 +85,7 @@ protected:
         const std::string file = ::testing::TempDir() + "/cars-" +
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
                                  std::to_string(::getpid()) + ".scene.json";
-        std::ofstream(file) << kCarsScene;
+        std::ofstream(file) << kScene;
         engine::LoadSceneFile(world.Scene(), assets, file);
         gen = world.Scene().FindObjectOfType<RandomCarGenerator>();
         spawnPoint = world.Scene().FindObjectOfType<Spawning::SpawnPoint>();
