@@ -9,6 +9,7 @@
 #include "app/Health.h"
 #include "audio/SoundRandom.h"
 #include "audio/SoundSwitch.h"
+#include "core/pooling/AlternatePrewarmer.h"
 #include "core/pooling/PoolingExt.h"
 #include "core/update/UpdateSystem.h"
 #include "core/util/MaterialBlockLookup.h"
@@ -18,6 +19,8 @@
 #include "engine/services/SocialService.h"
 #include "flow/DebugOptions.h"
 #include "engine/content/ContentBuilder.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/platform/RealClock.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "engine/platform/Application.h"
@@ -97,6 +100,7 @@ Game::Game(const Options& options) : options_(options) {
     UpdateSys::UpdateSystem::Init(*engine_);
     engine::Application::SetPersistentDataPath(options_.dataDir);
     Profile::PlayerProfile::Init();  // before the first scene, as every part expects
+    engine_->GetScene().AddLoadedListener([this](const std::string& name) { OnSceneLoaded(name); });
     for (const auto& s : GM::Hub::All()) signalBaseline_[s.name] = s.fireCount();
     trafficCrashesBaseline_ = Cars::TrafficCrashLog::Count();
     leftCarCrashesBaseline_ = Cars::TrafficCrashLog::CountWithLeftCars();
@@ -122,10 +126,26 @@ Game::~Game() {
 
 void Game::LoadScene() {
     engine::LoadSceneFile(engine_->GetScene(), engine_->Assets(), engine_->Assets().FilePath(kGameScene));
+}
+
+void Game::OnSceneLoaded(const std::string& name) {
+    if (name != kGameSceneName) return;
+    ++startup_.gameSceneLoads;
+    // Answers cached for the scene before (the first launch's first load)
+    // name components that are gone.
+    Utility::ComponentLookup::ClearCache();
+    if (startup_.gameSceneLoads == 1) {
+        startup_.gameSceneMs = 1000.0 * engine::RealClock::Platform().Seconds();
+        // The debug panel's options, once the game scene is first there (a
+        // scene loaded anew keeps them).
+        GM::DebugOptions::OnStartup(engine_->Debug().Options());
+        if (options_.debugPanel) engine_->Debug().SetOpen(true);
+    }
     Utility::MaterialBlockLookup::Init(*engine_);  // after the scene has loaded
     Audio::SoundSwitch::Apply();  // the player's sound switch, from the profile
     // The report's task tally follows the task screen of the scene now loaded.
     if (tasks_) tasks_->SetManager(TaskManager());
+    if (runs_) runs_->Resubscribe();
 }
 
 const Profile::TaskManager* Game::TaskManager() const {
@@ -134,12 +154,27 @@ const Profile::TaskManager* Game::TaskManager() const {
 }
 
 void Game::Load() {
-    GM::ProgramRequests::ResetForTests();  // nothing asked before the game runs
+    Prepare();
     LoadScene();
-    // The debug panel's options, once the first scene is there (a scene loaded
-    // anew keeps them).
-    GM::DebugOptions::OnStartup(engine_->Debug().Options());
-    if (options_.debugPanel) engine_->Debug().SetOpen(true);
+}
+
+void Game::LoadWithSplash() {
+    Prepare();
+    splash_ = true;
+    engine_->Scenes().Load(kSplashSceneName, engine::LoadSceneMode::Additive);
+}
+
+bool Game::Prewarming() const {
+    const Pooling::AlternatePrewarmer* p = Pooling::AlternatePrewarmer::Instance();
+    return p && !p->Completed();
+}
+
+bool Game::Starting() const {
+    return engine_->Scenes().Busy() || engine_->GetScene().FindLoadedScene(kSplashSceneName) != nullptr;
+}
+
+void Game::Prepare() {
+    GM::ProgramRequests::ResetForTests();  // nothing asked before the game runs
     runs_ = std::make_unique<RunRecorder>(engine_->GetClock(), options_.runs);
     runs_->SetDistanceMeasure([this] { return CameraDistance(); });
     tasks_ = std::make_unique<TaskTally>(TaskManager());
@@ -186,12 +221,18 @@ void Game::DriveFrame() {
 }
 
 void Game::BotFrame() {
-    if (bot_) bot_->BeforeFrame();
+    // A player cannot touch the game under the splash.
+    if (bot_ && !Starting()) bot_->BeforeFrame();
 }
 
 void Game::EngineFrame(double seconds) {
     engine_->RunFrame(seconds);
     ++frames_;
+    if (startup_.firstFrameMs < 0) startup_.firstFrameMs = 1000.0 * engine::RealClock::Platform().Seconds();
+    if (startup_.menuMs < 0 && splash_ && !Starting()) {
+        startup_.menuMs = 1000.0 * engine::RealClock::Platform().Seconds();
+        startup_.menuFrame = frames_;
+    }
 }
 
 void Game::RunFrames(long long n, double seconds) {
@@ -235,6 +276,14 @@ nlohmann::json Game::Report() const {
                   {"master_gain", audio.MasterGain()},
                   {"sources", audio.SourceCount()},
                   {"playing", audio.PlayingCount()}};
+    if (splash_) {
+        r["startup"] = {{"first_frame_ms", startup_.firstFrameMs},
+                        {"splash_ms", startup_.menuMs < 0 ? -1.0 : startup_.menuMs - startup_.firstFrameMs},
+                        {"menu_ms", startup_.menuMs},
+                        {"menu_frame", startup_.menuFrame},
+                        {"game_scene_ms", startup_.gameSceneMs},
+                        {"game_scene_loads", startup_.gameSceneLoads}};
+    }
     const engine::IAnalyticsService& analytics = engine_->Analytics();
     r["analytics"] = {{"initialised", analytics.IsInitialized()},
                       {"app_activations", engine_->Social().AppActivations()},

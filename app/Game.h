@@ -30,8 +30,20 @@ public:
     explicit Game(const Options& options);
     ~Game();
 
-    // Loads the game scene. Throws engine::ContentError on bad content.
+    // Loads the game scene at once (tests and the benchmark start here).
+    // Throws engine::ContentError on bad content.
     void Load();
+    // Starts as the program does: loads the splash scene, which loads the
+    // game scene behind its pictures over the next frames and then goes
+    // (on a first launch the game scene is loaded once more, alone). The
+    // bot waits until the splash has gone and no scene is loading. A bad
+    // game scene throws engine::ContentError from the frame that reads it.
+    void LoadWithSplash();
+    // True while the splash is up or a scene is still loading.
+    bool Starting() const;
+    // True while the game scene's prewarmer is still filling its pools
+    // (a few frames after the scene loads, or longer while a run holds it).
+    bool Prewarming() const;
     // Runs one frame of the given unscaled length (headless: 1/60 s).
     void RunFrame(double seconds = 1.0 / 60.0);
     // The same frame in its three parts, in this order, for a caller that
@@ -80,6 +92,22 @@ public:
     nlohmann::json Report() const;
 
     static constexpr const char* kGameScene = "scenes/game.scene";
+    static constexpr const char* kGameSceneName = "game";
+    static constexpr const char* kSplashSceneName = "splash";
+
+    // Wall-clock milliseconds since the program started (the first reading
+    // of the platform clock, at the top of main) at which the first frame
+    // ended, the game scene first woke, and the first frame ended with the
+    // splash gone and no scene loading (the menu the player can use);
+    // negative while not yet reached.
+    struct Startup {
+        double firstFrameMs = -1;
+        double gameSceneMs = -1;
+        double menuMs = -1;
+        long long menuFrame = -1;
+        int gameSceneLoads = 0;
+    };
+    const Startup& StartupTimes() const { return startup_; }
     // The memory mix of headless runs: enough to measure what is heard, cheap to mix.
     static constexpr int kHeadlessSampleRate = 22050;
 
@@ -90,6 +118,8 @@ private:
     engine::NullRenderDevice nullDevice_;
     std::unique_ptr<engine::RenderPipeline> render_;
     void LoadScene();
+    void Prepare();
+    void OnSceneLoaded(const std::string& name);
     // The task screen's manager in the scene now loaded, or null.
     const Profile::TaskManager* TaskManager() const;
 
@@ -97,6 +127,8 @@ private:
     std::unique_ptr<Bot> bot_;
     std::unique_ptr<TaskTally> tasks_;
     int sceneReloads_ = 0;
+    bool splash_ = false;
+    Startup startup_;
     long long frames_ = 0;
     std::map<std::string, uint64_t> signalBaseline_;
     int warningsBaseline_ = 0;

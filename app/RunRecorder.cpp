@@ -27,6 +27,16 @@ nlohmann::json RunRecord::HealthJson() const { return {{"pool_objects", poolObje
 RunRecorder::RunRecorder(const engine::Clock& clock, int expectedRuns) : clock_(clock) {
     // Room for the runs asked for, so ending one does not allocate.
     runs_.reserve(static_cast<size_t>(expectedRuns > 0 ? expectedRuns : 64));
+    Subscribe();
+}
+
+void RunRecorder::Resubscribe() {
+    for (auto& s : subs_) s.Dispose();
+    subs_.clear();
+    Subscribe();
+}
+
+void RunRecorder::Subscribe() {
     // Subscribed after the scene's components: the menu has hidden and the
     // character stands on the spawn car when the run's record starts, so
     // the spawn car's attachment is not counted as a landing.

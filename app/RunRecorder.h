@@ -44,12 +44,17 @@ public:
 
     int RunsEnded() const { return static_cast<int>(runs_.size()); }
     bool InRun() const { return inRun_; }
+    // Subscribes again, after the components of a scene loaded since (each
+    // game scene load does it), so the record keeps its place in each
+    // signal's order: after the scene's own handlers.
+    void Resubscribe();
     const std::vector<RunRecord>& Runs() const { return runs_; }
     nlohmann::json RunsJson() const;
     // Per ended run: pool objects and resident memory at its end.
     nlohmann::json HealthJson() const;
 
 private:
+    void Subscribe();
     void StartRun();
     void EndRun();
 

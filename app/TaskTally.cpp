@@ -14,6 +14,22 @@ using GM::Hub;
 
 TaskTally::TaskTally(const Profile::TaskManager* manager) : manager_(manager) {
     offers_.reserve(64);
+    Subscribe();
+}
+
+void TaskTally::SetManager(const Profile::TaskManager* manager) {
+    manager_ = manager;
+    lastPick_ = -1;
+    Resubscribe();
+}
+
+void TaskTally::Resubscribe() {
+    for (auto& s : subs_) s.Dispose();
+    subs_.clear();
+    Subscribe();
+}
+
+void TaskTally::Subscribe() {
     subs_.push_back(Hub::HideMainMenu.Subscribe([this] {
         if (!manager_ || !Profile::TaskManager::TasksActive() || !manager_->CurrentTask()) return;
         ++runs_;

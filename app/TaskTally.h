@@ -25,11 +25,9 @@ public:
     TaskTally& operator=(const TaskTally&) = delete;
 
     // The manager of the scene now loaded: a scene loaded anew brings a new
-    // one, whose picks are counted from there on.
-    void SetManager(const Profile::TaskManager* manager) {
-        manager_ = manager;
-        lastPick_ = -1;
-    }
+    // one, whose picks are counted from there on. The tally subscribes
+    // again, so it hears each signal after that scene's handlers.
+    void SetManager(const Profile::TaskManager* manager);
 
     int Offered() const { return offered_; }
     int Completed() const { return completed_; }
@@ -37,6 +35,8 @@ public:
     nlohmann::json ToJson() const;
 
 private:
+    void Subscribe();
+    void Resubscribe();
     struct Offer {
         int number = 0;
         // The sentence as the label shows it, kept in place: a pick made as

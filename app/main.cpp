@@ -155,7 +155,13 @@ bool WindowedFrame(Program& p) {
     const double dt = p.options.screenshotFile.empty() ? now - p.last : 1.0 / 60.0;
     const double interval = now - p.last;
     p.last = now;
-    game.RunFrame(dt);
+    try {
+        game.RunFrame(dt);
+    } catch (const engine::ContentError& e) {  // a scene read behind the splash
+        std::cerr << "laneraider: bad content: " << e.what() << "\n";
+        p.code = 2;
+        return false;
+    }
     engine.Debug().RenderGL(size.x, size.y);  // over the frame, before it is read or shown
     if (!p.options.screenshotFile.empty() && game.Frames() >= p.options.atFrame) {
         std::vector<uint8_t> pixels;
@@ -194,7 +200,7 @@ void StartWindowed(Program& p) {
     try {
         p.game = std::make_unique<App::Game>(p.options);
         p.game->CountLogFromProcessStart();
-        p.game->Load();
+        p.game->LoadWithSplash();
     } catch (const engine::ContentError& e) {
         std::cerr << "laneraider: bad content: " << e.what() << "\n";
         p.code = 2;
@@ -216,6 +222,7 @@ void StartWindowed(Program& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    SecondsSinceStart();  // the program's clock starts here; the report's start-up times count from it
     std::string error;
     auto options = App::ParseOptions(argc, argv, error);
     if (!options) {
@@ -237,7 +244,7 @@ int main(int argc, char** argv) {
         try {
             p.game = std::make_unique<App::Game>(p.options);
             p.game->CountLogFromProcessStart();
-            p.game->Load();
+            p.game->LoadWithSplash();
             while (!g_stop && !p.game->Finished()) p.game->RunFrame();
             return Finish(p);
         } catch (const engine::ContentError& e) {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/content/SceneLoader.h"
 #include "engine/debugui/DebugPanel.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/services/LocalAnalyticsService.h"
@@ -20,6 +21,12 @@ Engine::Engine(std::string contentRoot)
     g_current = this;
     scene_.engine_ = this;
     ui_ = std::make_unique<UiEventSystem>(scene_, input_);
+    scenes_ = std::make_unique<SceneLoader>(scene_, assets_, [this] {
+        // A scene loaded alone: the old world's leftover fixed time and its
+        // physics history are not carried into the new one.
+        clock_.RestartFixedSteps();
+        physics_->Restart();
+    });
     debugPanel_ = std::make_unique<DebugPanel>(input_);
     analytics_ = std::make_unique<LocalAnalyticsService>();
     social_ = std::make_unique<LocalSocialService>();
@@ -34,6 +41,7 @@ void Engine::SetSocial(std::unique_ptr<ISocialService> service) {
 }
 
 Engine::~Engine() {
+    scenes_.reset();  // a load still building drops its objects first
     scene_.DestroyAll();
     routines_.StopAll();
     g_current = previous_;
@@ -51,6 +59,9 @@ void Engine::RunFrame(double unscaledSeconds) {
     input_.BeginFrame();
     debugPanel_->Frame(unscaledSeconds);  // what the panel changes counts in this frame
     loop_.RunFrame(unscaledSeconds, real);
+    // Between frames: a scene woken here starts in the next frame, as one
+    // loaded before the first frame does in the first.
+    scenes_->Advance();
     audio_->EndFrame(unscaledSeconds);
 }
 

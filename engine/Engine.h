@@ -15,6 +15,7 @@ class DebugPanel;
 class IAnalyticsService;
 class ISocialService;
 class PhysicsWorld;
+class SceneLoader;
 class UiEventSystem;
 
 // One running engine: clock, routines, assets, the scene and the frame loop.
@@ -35,6 +36,9 @@ public:
     RoutineScheduler& Routines() { return routines_; }
     AssetDatabase& Assets() { return assets_; }
     Scene& GetScene() { return scene_; }
+    // Loads and unloads scene files by name; asynchronous loads advance
+    // after each frame.
+    SceneLoader& Scenes() { return *scenes_; }
     FrameLoop& Loop() { return loop_; }
     // The 3D physics world (and its 2D overlap world); it advances only when
     // stepped (PhysicsSimulator does it from the fixed tick).
@@ -74,6 +78,7 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     Input input_;
     std::unique_ptr<UiEventSystem> ui_;
+    std::unique_ptr<SceneLoader> scenes_;
     std::unique_ptr<DebugPanel> debugPanel_;
     std::unique_ptr<IAnalyticsService> analytics_;
     std::unique_ptr<ISocialService> social_;

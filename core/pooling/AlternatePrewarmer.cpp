@@ -67,6 +67,7 @@ engine::Routine AlternatePrewarmer::Preload() {
         if (m_SpawnAccounting.empty()) {
             engine::Log::Infof("Preload completed. Time spent: {0}s",
                                std::abs(GetEngine().GetClock().RealtimeSinceStartup() - started));
+            completed_ = true;
             co_return;
         }
         if (!PoolingExt::ShouldPreloadOverTime) {

@@ -38,6 +38,8 @@ public:
     static AlternatePrewarmer* Instance() { return m_Instance.Get(); }
     int PassedFrames() const { return m_PassedFrames; }
     size_t RemainingCount() const { return m_SpawnAccounting.size(); }
+    // True once its routine has filled every pool and ended.
+    bool Completed() const { return completed_; }
 
 protected:
     void Awake() override;
@@ -53,6 +55,7 @@ private:
     std::vector<bool> done_;
     int m_PassedFrames = 0;
     bool duplicate_ = false;
+    bool completed_ = false;
 };
 
 }  // namespace Pooling

@@ -1,10 +1,12 @@
 #include "engine/content/ContentBuilder.h"
 
+#include <cstdint>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/SceneFileLoad.h"
 #include "engine/content/JsonFile.h"
 #include "engine/content/ReadContext.h"
 #include "engine/content/Template.h"
@@ -33,6 +35,7 @@ SceneObject& ContentBuilder::Create(const nlohmann::json& j, Transform* parent) 
         if (!IsObjectKey(key)) ctx_.Fail("unknown key '" + key + "'");
 
     SceneObject& o = scene_.CreateObject(name, parent);
+    o.loading_ = hide_;
     created_.push_back(&o);
     if (j.contains("id")) {
         if (!j["id"].is_string()) ctx_.Fail("'id' must be a string");
@@ -113,9 +116,10 @@ SceneObject& ContentBuilder::Create(const nlohmann::json& j, Transform* parent) 
     return o;
 }
 
-void ContentBuilder::Finish() {
+bool ContentBuilder::ReadFields(size_t budget) {
     try {
-        for (const Pending& p : pending_) {
+        for (; fieldsRead_ < pending_.size() && budget > 0; ++fieldsRead_, --budget) {
+            const Pending& p = pending_[fieldsRead_];
             ctx_.SetObject(p.objectName);
             ctx_.SetComponent(p.type->name);
             if (p.fields) TypeRegistry::ReadFields(*p.type, p.component, *p.fields, ctx_);
@@ -124,6 +128,12 @@ void ContentBuilder::Finish() {
         Abort();
         throw;
     }
+    return fieldsRead_ >= pending_.size();
+}
+
+void ContentBuilder::Finish() {
+    ReadFields(pending_.size());
+    for (SceneObject* o : created_) o->loading_ = false;
     for (const Pending& p : pending_) {
         p.component->awoken_ = true;
         p.component->Awake();
@@ -134,6 +144,7 @@ void ContentBuilder::Finish() {
     }
     pending_.clear();
     created_.clear();
+    fieldsRead_ = 0;
 }
 
 void ContentBuilder::Abort() {
@@ -142,6 +153,7 @@ void ContentBuilder::Abort() {
     scene_.FlushDestroyed();
     pending_.clear();
     created_.clear();
+    fieldsRead_ = 0;
 }
 
 Template::Template(nlohmann::json root, std::string file, AssetDatabase& assets)
@@ -167,22 +179,12 @@ SceneObject& Template::Instantiate(Scene& scene, Transform* parent) const {
     }
 }
 
-void LoadSceneFile(Scene& scene, AssetDatabase& assets, const std::string& file) {
-    nlohmann::json j = ReadJsonFile(file);
-    ReadContext ctx(assets, file);
-    if (!j.is_object() || !j.contains("scene") || !j.contains("objects") || !j["objects"].is_array())
-        ctx.Fail("a scene file needs \"scene\" and a list of \"objects\"");
-    for (const auto& [key, v] : j.items())
-        if (key != "scene" && key != "objects") ctx.Fail("unknown key '" + key + "'");
-    ContentBuilder builder(scene, ctx);
-    try {
-        for (const auto& o : j["objects"]) builder.Create(o, nullptr);
-        builder.Finish();
-    } catch (...) {
-        builder.Abort();
-        throw;
+int LoadSceneFile(Scene& scene, AssetDatabase& assets, const std::string& file) {
+    SceneFileLoad load(scene, assets, file);
+    load.Parse();
+    while (!load.Step(SIZE_MAX)) {
     }
-    scene.NotifyLoaded(j["scene"].is_string() ? j["scene"].get<std::string>() : std::string());
+    return load.SceneId();
 }
 
 }  // namespace engine

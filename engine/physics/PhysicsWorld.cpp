@@ -108,6 +108,21 @@ bool PhysicsWorld::CheckCapsule(const glm::vec3& point0, const glm::vec3& point1
     return OverlapCapsule(point0, point1, radius, &one, 1, layerMask, triggers) > 0;
 }
 
+bool PhysicsWorld::Restart() {
+    if (impl_->ColliderCount() > 0 || impl_->BodyCount() > 0 || world2D_->ColliderCount() > 0) return false;
+    auto fresh = std::make_unique<detail::WorldImpl>();
+    fresh->SetGravity(impl_->Gravity());
+    for (int a = 0; a < kLayerCount; ++a)
+        for (int b = a; b < kLayerCount; ++b) fresh->SetLayerCollision(a, b, impl_->LayersCollide(a, b));
+    fresh->layerNames = impl_->layerNames;
+    fresh->queriesHitTriggers_ = impl_->queriesHitTriggers_;
+    auto fresh2D = std::make_unique<PhysicsWorld2D>();
+    fresh2D->SetQueriesHitTriggers(world2D_->QueriesHitTriggers());
+    impl_ = std::move(fresh);
+    world2D_ = std::move(fresh2D);
+    return true;
+}
+
 void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
 PhysicsWorld2D& PhysicsWorld::World2D() { return *world2D_; }
 int PhysicsWorld::ColliderCount() const { return impl_->ColliderCount(); }

@@ -103,6 +103,13 @@ public:
     // The 2D overlap world (Box2D), see Physics2D.h.
     PhysicsWorld2D& World2D();
 
+    // Starts an empty world afresh: what an earlier world left in the
+    // broadphase (its proxy numbering, its pair tables) would otherwise
+    // order a new world's contacts differently from one made new. Layers,
+    // gravity and the trigger defaults stay. Does nothing and answers false
+    // while any collider or body is in the world or waits to join it.
+    bool Restart();
+
     // For tests and benchmarks.
     int ColliderCount() const;  // colliders in the world
     int BodyCount() const;

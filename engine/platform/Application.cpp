@@ -10,6 +10,7 @@ struct State {
     std::vector<Application::Listener> focus, pause;
     std::vector<std::function<void()>> quit;
     int sleepTimeout = Application::kSystemSleep;
+    bool splashFinished = true;
 };
 
 State& S() {
@@ -39,6 +40,8 @@ void Application::NotifyQuit() {
 }
 int Application::SleepTimeout() { return S().sleepTimeout; }
 void Application::SetSleepTimeout(int timeout) { S().sleepTimeout = timeout; }
+bool Application::IsSplashFinished() { return S().splashFinished; }
+void Application::SetSplashFinished(bool finished) { S().splashFinished = finished; }
 
 void Application::ResetListeners() {
     S().focus.clear();

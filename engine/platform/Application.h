@@ -29,6 +29,11 @@ public:
     static constexpr int kSystemSleep = -2;
     static int SleepTimeout();
     static void SetSleepTimeout(int timeout);
+    // Whether the platform's own start-up picture (one shown before the
+    // game's first frame) has gone. None of ours shows one, so it is
+    // finished unless a platform or a test says otherwise.
+    static bool IsSplashFinished();
+    static void SetSplashFinished(bool finished);
 
     // Drops every listener (test isolation).
     static void ResetListeners();

@@ -37,6 +37,18 @@ void Random::Seed(uint64_t seed) {
 
 uint64_t Random::CurrentSeed() { return Source().seed; }
 
+Random::State Random::GetState() {
+    const Pcg32& p = Source();
+    return {p.state, p.inc, p.seed};
+}
+
+void Random::SetState(const State& s) {
+    Pcg32& p = Source();
+    p.state = s.state;
+    p.inc = s.inc;
+    p.seed = s.seed;
+}
+
 uint32_t Random::NextUInt() { return Source().Next(); }
 
 float Random::Value() {

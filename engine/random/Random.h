@@ -16,6 +16,13 @@ public:
     // Uniform in [0, 1].
     static float Value();
     static uint32_t NextUInt();
+
+    // Where the source stands: taken and put back, it makes the same numbers again.
+    struct State {
+        uint64_t state = 0, inc = 0, seed = 0;
+    };
+    static State GetState();
+    static void SetState(const State& s);
 };
 
 }  // namespace engine

@@ -13,7 +13,9 @@ Transform& Component::GetTransform() const { return owner_->GetTransform(); }
 Engine& Component::GetEngine() const { return owner_->GetScene().GetEngine(); }
 const std::string& Component::Name() const { return owner_->Name(); }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->ActiveInHierarchy() && !owner_->IsLoading();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;

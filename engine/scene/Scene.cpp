@@ -23,7 +23,11 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
     ++created_;
     SceneObject& o = *objects_.back();
-    if (parent) o.GetTransform().SetParent(parent, false);
+    o.sceneId_ = buildingScene_ ? buildingScene_ : activeScene_;
+    if (parent) {
+        o.sceneId_ = parent->GetSceneObject().sceneId_;
+        o.GetTransform().SetParent(parent, false);
+    }
     return o;
 }
 
@@ -38,7 +42,7 @@ SceneObject& Scene::Instantiate(const Template& tpl, const glm::vec3& position, 
 
 SceneObject* Scene::Find(const std::string& name) const {
     for (const auto& o : objects_)
-        if (!o->destroying_ && o->ActiveInHierarchy() && o->Name() == name) return o.get();
+        if (!o->destroying_ && !o->loading_ && o->ActiveInHierarchy() && o->Name() == name) return o.get();
     return nullptr;
 }
 
@@ -77,6 +81,44 @@ void Scene::DestroyAll() {
         if (!o->GetTransform().Parent()) Destroy(*o);
     FlushDestroyed();
     startQueue_.clear();
+    loadedScenes_.clear();
+    activeScene_ = buildingScene_ = 0;
+}
+
+int Scene::AddLoadedScene(std::string name) {
+    loadedScenes_.push_back({nextSceneId_, std::move(name), false});
+    return nextSceneId_++;
+}
+
+void Scene::MarkSceneLoaded(int id) {
+    for (LoadedScene& s : loadedScenes_)
+        if (s.id == id) s.loaded = true;
+}
+
+const Scene::LoadedScene* Scene::FindLoadedScene(const std::string& name) const {
+    const LoadedScene* found = nullptr;
+    for (const LoadedScene& s : loadedScenes_)
+        if (s.name == name && (!found || (s.loaded && !found->loaded))) found = &s;
+    return found;
+}
+
+void Scene::UnloadScene(int id) {
+    for (auto& o : objects_)
+        if (!o->GetTransform().Parent() && o->sceneId_ == id) Destroy(*o);
+    loadedScenes_.erase(std::remove_if(loadedScenes_.begin(), loadedScenes_.end(),
+                                       [id](const LoadedScene& s) { return s.id == id; }),
+                        loadedScenes_.end());
+    if (activeScene_ == id) activeScene_ = loadedScenes_.empty() ? 0 : loadedScenes_.front().id;
+}
+
+void Scene::KeepOnly(int id) {
+    for (auto& o : objects_)
+        if (!o->GetTransform().Parent() && o->sceneId_ != id) Destroy(*o);
+    FlushDestroyed();
+    loadedScenes_.erase(std::remove_if(loadedScenes_.begin(), loadedScenes_.end(),
+                                       [id](const LoadedScene& s) { return s.id != id; }),
+                        loadedScenes_.end());
+    activeScene_ = id;
 }
 
 void Scene::CallbackList::Add(Component* c) {

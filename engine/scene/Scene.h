@@ -44,14 +44,14 @@ public:
     template <class T>
     void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
         for (const auto& o : objects_) {
-            if (o->destroying_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
+            if (o->destroying_ || o->loading_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
             o->GetComponents(out);
         }
     }
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (const auto& o : objects_) {
-            if (o->destroying_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
+            if (o->destroying_ || o->loading_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
             if (T* c = o->GetComponent<T>()) return c;
         }
         return nullptr;
@@ -74,6 +74,34 @@ public:
     void NotifyLoaded(const std::string& sceneName);
     // The name of the scene file loaded last (empty before any).
     const std::string& Name() const { return name_; }
+
+    // The scene files loaded into this scene, each with the objects it
+    // brought (and those made under them). Objects made without a parent
+    // join the active one: the scene woken last, or the one a load is
+    // building while it builds.
+    struct LoadedScene {
+        int id = 0;
+        std::string name;
+        bool loaded = false;  // false while a load is still building it
+    };
+    // A new entry, still loading; its objects are made after this call.
+    int AddLoadedScene(std::string name);
+    void MarkSceneLoaded(int id);
+    const std::vector<LoadedScene>& LoadedScenes() const { return loadedScenes_; }
+    // The first entry of that name (a loaded one before one still loading), or null.
+    const LoadedScene* FindLoadedScene(const std::string& name) const;
+    int ActiveSceneId() const { return activeScene_; }
+    void SetActiveScene(int id) { activeScene_ = id; }
+    // New root objects join this scene until called again with 0 (a load
+    // building its objects).
+    void SetBuildingScene(int id) { buildingScene_ = id; }
+    // Destroys, at the end of the frame like Destroy, every root object of
+    // the scene, and forgets the entry. When it was the active one, the
+    // first entry left becomes active.
+    void UnloadScene(int id);
+    // Destroys at once every object of every other scene and of none, and
+    // forgets their entries: the scene then stands alone.
+    void KeepOnly(int id);
 
     // Called by components as they become live or not; feeds the engine
     // callback lists and the start queue.
@@ -106,6 +134,10 @@ private:
     uint64_t created_ = 0;
     std::string name_;
     std::vector<std::pair<int, LoadedListener>> loadedListeners_;
+    std::vector<LoadedScene> loadedScenes_;
+    int nextSceneId_ = 1;
+    int activeScene_ = 0;
+    int buildingScene_ = 0;
     int nextListenerId_ = 1;
 };
 

@@ -14,6 +14,12 @@ SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_
 
 SceneObject::~SceneObject() = default;
 
+int SceneObject::LoadedSceneId() const {
+    const Transform* t = transform_;
+    while (t->Parent()) t = t->Parent();
+    return t->GetSceneObject().sceneId_;
+}
+
 void SceneObject::SetLayer(int layer) {
     const int clamped = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
     if (clamped == layer_) return;

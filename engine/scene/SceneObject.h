@@ -33,6 +33,12 @@ public:
     // (OnDisable, routines stopped); activation enables them again.
     void SetActive(bool active);
     bool IsDestroying() const { return destroying_; }
+    // The loaded scene this object belongs to: its root's (0 for objects made
+    // outside any scene load, such as a test's own).
+    int LoadedSceneId() const;
+    // True while the scene load that made it has not yet woken its scene:
+    // such an object is invisible to the finds.
+    bool IsLoading() const { return loading_; }
 
     Transform& GetTransform() const { return *transform_; }
     Scene& GetScene() const { return *scene_; }
@@ -102,6 +108,8 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroying_ = false;
+    bool loading_ = false;
+    int sceneId_ = 0;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::function<void()>> onDestroyed_;

@@ -40,6 +40,10 @@ public:
     // Advances fixed time by one step if game time has reached it.
     bool NextFixedStep();
     void EndFixedSteps() { inFixedStep_ = false; }
+    // Drops the fixed time not yet stepped: the next step falls a whole
+    // step after now, as at the very start. A world loaded alone begins so,
+    // whenever it loads, instead of inheriting the old world's leftover.
+    void RestartFixedSteps() { fixedTime_ = time_; }
 
 private:
     float deltaTime_ = 0;

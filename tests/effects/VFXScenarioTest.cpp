@@ -37,7 +37,8 @@ TEST(VFXScenario, BotRunsSpawnEffectsThatPlayAndReturnWhilePoolsStayFlat) {
     Tests::ResetGlobals();
     App::Game game(o);
     game.Load();
-    game.RunFrame();  // the prewarmer fills the pools in its start frame
+    game.RunFrame();
+    while (game.Prewarming()) game.RunFrame();  // the pools fill over the first frames
     engine::Scene& scene = game.GetEngine().GetScene();
     auto* vfx = scene.FindObjectOfType<FX::VFXSystem>();
     auto* highlight = scene.FindObjectOfType<UI::HighlightSystem>();

@@ -76,9 +76,15 @@ async function waitForGame(page) {
   return waitFor(page, 'the game loads and runs frames', (s) => s.frames > 30 && s.loop.frames > 30, 90);
 }
 
-// The menu is up when it has shown the car carousel more often than hidden it
-// (its own signals; at the start the menu shows itself, with no ShowMainMenu).
-const menuShown = (s) => s.signals.ShowCarPreview > s.signals.HideCarPreview;
+// The menu is up when the splash has gone and no scene is loading any more
+// (the report's start-up time of the menu is set) and it has shown the car
+// carousel more often than hidden it (its own signals; each load of the game
+// scene shows the menu by itself, with no ShowMainMenu, and a first launch
+// loads it twice, the first menu going unhidden with its scene).
+const menuShown = (s) => {
+  const loads = s.startup ? s.startup.game_scene_loads : 1;
+  return (!s.startup || s.startup.menu_ms >= 0) && s.signals.ShowCarPreview - (loads - 1) > s.signals.HideCarPreview;
+};
 
 // Waits for the menu, then starts a run from it with a tap on the centred car.
 // A build without its menu and garage starts runs by itself (the run driver
