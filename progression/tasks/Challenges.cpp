@@ -251,9 +251,39 @@ void ChallengeUnlockCar::ShowCounter(TaskManager& tm, bool on) {
     }
 }
 
+// Hides the label's car model; it stays under the anchor for the next set-up.
 void ChallengeUnlockCar::DestroyModel() {
-    if (engine::SceneObject* model = _carModelLabel.Get()) model->GetScene().Destroy(*model);
+    if (engine::SceneObject* model = _carModelLabel.Get()) model->SetActive(false);
     _carModelLabel = nullptr;
+}
+
+engine::SceneObject* ChallengeUnlockCar::ShowModel(const engine::Template& tpl, engine::Transform& anchor) {
+    for (const LabelModel& m : _labelModels) {
+        engine::SceneObject* model = m.model.Get();
+        if (m.tpl == &tpl && model && model->GetTransform().Parent() == &anchor) {
+            model->SetActive(true);
+            return model;
+        }
+    }
+    // A car Prepare did not see (unlocked then, locked again since): made now.
+    engine::SceneObject& model = anchor.GetSceneObject().GetScene().Instantiate(tpl, &anchor);
+    _labelModels.push_back({&tpl, &model});
+    return &model;
+}
+
+void ChallengeUnlockCar::Prepare(TaskManager& tm) {
+    // The models of a scene loaded before are gone with it.
+    std::erase_if(_labelModels, [](const LabelModel& m) { return m.model.Get() == nullptr; });
+    ITaskLabel* label = Label(tm);
+    engine::Transform* anchor = label ? label->ImgCar() : nullptr;
+    const auto* catalogue = dynamic_cast<const ICarCatalogue*>(_allCarsList);
+    if (!anchor || !catalogue) return;
+    _buffer.reserve(static_cast<size_t>(catalogue->CarCount()));
+    for (int i = 0, n = catalogue->CarCount(); i < n; ++i) {
+        const ITaskCar* car = catalogue->CarAt(i);
+        if (!car || car->IsUnlocked() || !car->ModelCarForTask()) continue;
+        ShowModel(*car->ModelCarForTask(), *anchor)->SetActive(false);
+    }
 }
 
 // The label shows the car itself instead of the default icon and counter.
@@ -267,8 +297,7 @@ void ChallengeUnlockCar::AfterInitialCall(TaskManager& tm) {
     DestroyModel();
     engine::Transform* anchor = label->ImgCar();
     const ITaskCar* car = TaskCar();
-    if (anchor && car && car->ModelCarForTask())
-        _carModelLabel = &anchor->GetSceneObject().GetScene().Instantiate(*car->ModelCarForTask(), anchor);
+    if (anchor && car && car->ModelCarForTask()) _carModelLabel = ShowModel(*car->ModelCarForTask(), *anchor);
     ShowCounter(tm, false);
 }
 

@@ -96,6 +96,13 @@ public:
     float _unlockCarTimer = 0;
     std::vector<const ITaskCar*> _buffer;  // the locked cars, in catalogue order
     engine::Ref<engine::SceneObject> _carModelLabel;
+    // The label model of each car the task may name, made hidden under the
+    // label's anchor when the task screen wakes, then shown and hidden.
+    struct LabelModel {
+        const engine::Template* tpl = nullptr;
+        engine::Ref<engine::SceneObject> model;
+    };
+    std::vector<LabelModel> _labelModels;
 
     // The task's car: the first locked one, or none.
     const ITaskCar* TaskCar() const { return _buffer.empty() ? nullptr : _buffer.front(); }
@@ -106,12 +113,14 @@ public:
     void BeforeInitialCall(Profile::TaskManager& tm) override;
     void AfterInitialCall(Profile::TaskManager& tm) override;
     void BeforeAddCurrencyValueCall(Profile::TaskManager& tm) override;
+    void Prepare(Profile::TaskManager& tm) override;
     // Only while some car of the catalogue is still locked.
     bool CanBeOffered() const override;
 
 private:
     void RebuildBuffer();
     void DestroyModel();
+    engine::SceneObject* ShowModel(const engine::Template& tpl, engine::Transform& anchor);
     void ShowCounter(Profile::TaskManager& tm, bool on);
 };
 

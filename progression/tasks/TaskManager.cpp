@@ -32,6 +32,8 @@ bool TaskManager::TasksActive() { return PlayerProfile::IsTutorialDone() && Play
 
 void TaskManager::Subscribe() {
     _challengeNumber = PlayerProfile::ChallengeNumber();
+    for (Data::TasksData* task : _tasksData)
+        if (task) task->Prepare(*this);
     SelectTaskNumber();
     _subs.push_back(Hub::AddDestroyValueCount.Subscribe([this] {
         if (_flagDestObstChallenge && !_chalengeIsDone)

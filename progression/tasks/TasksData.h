@@ -34,6 +34,9 @@ public:
     virtual void BeforeAddCurrencyValueCall(Profile::TaskManager&) {}
     virtual void BeforeInitialCall(Profile::TaskManager&) {}
     virtual void AfterInitialCall(Profile::TaskManager&) {}
+    // When the task screen wakes: makes ahead what later set-ups show, so
+    // that setting a task up between runs creates no objects.
+    virtual void Prepare(Profile::TaskManager&) {}
     // Whether the task has anything to ask of the player now: the unlock-car
     // task has nothing while every car is unlocked.
     virtual bool CanBeOffered() const { return true; }
