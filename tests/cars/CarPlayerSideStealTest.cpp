@@ -3,6 +3,7 @@
 // tutorial's end at the first steal and the warning countdown after it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -238,6 +239,53 @@ TEST_F(CarPlayerSideStealTest, ReleasingBeforeTheEndLeavesTheModelLocked) {
         EXPECT_FALSE(taxi->CarData()->FlagNewCarInPreview());
         EXPECT_FALSE(Active(taxi->_stealCarProgressBar->ImageDone()));
         p->Decommission(true);
+    }
+}
+
+// A steal's bar never outlives the car's stay on the road: an abandoned
+// steal's root, left on, kept the car's canvas laid out while the car idled
+// in its pool and came back with it, and a done mark came back stale.
+TEST_F(CarPlayerSideStealTest, ABarLeftByAStealIsGoneAtTheCleanUpAndFromACarTakenAgainFromItsPool) {
+    struct Case {
+        const char* name;
+        double releaseAt;  // the steal takes 3 s: before that it is abandoned
+        bool cleanUp;      // the level is cleared with the car still in use
+    };
+    int lane = 0;
+    for (const Case& c : {Case{"abandoned, the level cleared", 2.0, true},
+                          Case{"abandoned, back in the pool", 2.0, false},
+                          Case{"stolen, back in the pool", 3.3, false}}) {
+        SCOPED_TRACE(c.name);
+        const double start = Now();
+        Player* p = nullptr;
+        CarController* taxi = StealTaxi(3, &p, lane);
+        UI::StealProgressBar* bar = taxi->_stealCarProgressBar;
+        auto* canvas = bar->Prefab()->GetComponent<engine::Canvas>();
+        ASSERT_TRUE(canvas);
+        RunUntil(start, c.releaseAt);
+        w.Release();
+        w.Frames(1);
+        ASSERT_FALSE(p->AttachedToCar);
+        ASSERT_TRUE(bar->Prefab()->ActiveSelf()) << "the release hides the bar, not its root";
+        EXPECT_EQ(bar->ImageDone()->ActiveSelf(), c.releaseAt > 3.2);
+        p->Decommission(true);
+
+        if (c.cleanUp) {
+            Hub::LevelCleanUp.Fire();
+            EXPECT_FALSE(bar->Prefab()->ActiveSelf()) << "a locked model's bar goes too";
+            taxi->Decommission(true);
+            continue;
+        }
+        taxi->Decommission(true);
+        CarController* again = w.Car(lane, 20, 10, kTaxi);
+        ASSERT_EQ(again, taxi) << "the pool hands the same car out again";
+        EXPECT_FALSE(bar->Prefab()->ActiveSelf());
+        EXPECT_FALSE(bar->ImageDone()->ActiveSelf());
+        std::vector<engine::Canvas*> shown;
+        engine::Canvas::InScene(w.Scene(), shown);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), canvas), 0) << "its canvas is laid out no more";
+        again->Decommission(true);
+        ++lane;
     }
 }
 
