@@ -98,7 +98,13 @@ void CarSteal::OnRelease() {
     Stop();
     if (!m_Car) return;
     m_Car->SetSkidding(false);
-    if (UI::StealProgressBar* bar = m_Car->_stealCarProgressBar) SetActiveSafe(bar->_progressBar, false);
+    UI::StealProgressBar* bar = m_Car->_stealCarProgressBar;
+    if (!bar) return;
+    SetActiveSafe(bar->_progressBar, false);
+    // Without a done mark the root shows nothing more: it goes too, so a car
+    // left behind after an abandoned steal keeps no canvas laid out.
+    const engine::SceneObject* done = bar->ImageDone();
+    if (!done || !done->ActiveSelf()) SetActiveSafe(bar->_prefab, false);
 }
 
 // Every car's bar goes at the clean-up, not only an unlocked model's: the bar

@@ -16,7 +16,8 @@ public:
     // its first wait, so its first signals come before AttachmentComplete.
     void Begin();
     // The touch was released: the steal stops, the car stops skidding and
-    // the bar hides. Releasing before the steal completes leaves the model locked.
+    // the bar hides (its root too, unless the done mark shows). Releasing
+    // before the steal completes leaves the model locked.
     void OnRelease();
     // The level is cleared: every car's bar goes away.
     void OnLevelCleanUp();

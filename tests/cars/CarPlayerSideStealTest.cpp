@@ -243,49 +243,40 @@ TEST_F(CarPlayerSideStealTest, ReleasingBeforeTheEndLeavesTheModelLocked) {
 }
 
 // A steal's bar never outlives the car's stay on the road: an abandoned
-// steal's root, left on, kept the car's canvas laid out while the car idled
-// in its pool and came back with it, and a done mark came back stale.
-TEST_F(CarPlayerSideStealTest, ABarLeftByAStealIsGoneAtTheCleanUpAndFromACarTakenAgainFromItsPool) {
-    struct Case {
-        const char* name;
-        double releaseAt;  // the steal takes 3 s: before that it is abandoned
-        bool cleanUp;      // the level is cleared with the car still in use
-    };
+// steal's root, left on, kept the car's canvas laid out while the car stood
+// behind and idled in its pool, and a done mark came back with a reused car.
+TEST_F(CarPlayerSideStealTest, ABarLeftByAStealIsGoneFromACarTakenAgainFromItsPool) {
     int lane = 0;
-    for (const Case& c : {Case{"abandoned, the level cleared", 2.0, true},
-                          Case{"abandoned, back in the pool", 2.0, false},
-                          Case{"stolen, back in the pool", 3.3, false}}) {
-        SCOPED_TRACE(c.name);
+    for (const double releaseAt : {2.0, 3.3}) {  // the steal takes 3 s: abandoned, then stolen
+        SCOPED_TRACE(releaseAt);
+        const bool stolen = releaseAt > 3.2;
         const double start = Now();
         Player* p = nullptr;
         CarController* taxi = StealTaxi(3, &p, lane);
         UI::StealProgressBar* bar = taxi->_stealCarProgressBar;
         auto* canvas = bar->Prefab()->GetComponent<engine::Canvas>();
         ASSERT_TRUE(canvas);
-        RunUntil(start, c.releaseAt);
+        auto Shown = [&] {
+            std::vector<engine::Canvas*> shown;
+            engine::Canvas::InScene(w.Scene(), shown);
+            return std::count(shown.begin(), shown.end(), canvas) > 0;
+        };
+        ASSERT_TRUE(Shown());
+        RunUntil(start, releaseAt);
         w.Release();
         w.Frames(1);
         ASSERT_FALSE(p->AttachedToCar);
-        ASSERT_TRUE(bar->Prefab()->ActiveSelf()) << "the release hides the bar, not its root";
-        EXPECT_EQ(bar->ImageDone()->ActiveSelf(), c.releaseAt > 3.2);
+        EXPECT_EQ(bar->ImageDone()->ActiveSelf(), stolen);
+        EXPECT_EQ(Shown(), stolen) << "the done mark stays over the car left behind; an empty bar does not";
         p->Decommission(true);
 
-        if (c.cleanUp) {
-            Hub::LevelCleanUp.Fire();
-            EXPECT_FALSE(bar->Prefab()->ActiveSelf()) << "a locked model's bar goes too";
-            taxi->Decommission(true);
-            continue;
-        }
         taxi->Decommission(true);
-        CarController* again = w.Car(lane, 20, 10, kTaxi);
+        CarController* again = w.Car(lane++, 20, 10, kTaxi);
         ASSERT_EQ(again, taxi) << "the pool hands the same car out again";
         EXPECT_FALSE(bar->Prefab()->ActiveSelf());
         EXPECT_FALSE(bar->ImageDone()->ActiveSelf());
-        std::vector<engine::Canvas*> shown;
-        engine::Canvas::InScene(w.Scene(), shown);
-        EXPECT_EQ(std::count(shown.begin(), shown.end(), canvas), 0) << "its canvas is laid out no more";
+        EXPECT_FALSE(Shown());
         again->Decommission(true);
-        ++lane;
     }
 }
 
