@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/routine/Routine.h"
@@ -27,6 +28,11 @@ public:
     // The engine running this component's scene: its clock, physics, input, routines.
     Engine& GetEngine() const;
     const std::string& Name() const;
+
+    // Kinds of component that hot engine loops look up by bit rather than by
+    // a dynamic cast (each type that has one sets it in its constructor; see
+    // engine/ui/UiKinds.h). 0 for most components.
+    uint32_t Kinds() const { return kinds_; }
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -70,6 +76,7 @@ protected:
     virtual void LateUpdate() {}
     enum Callback : unsigned { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4 };
     void UseEngineCallbacks(unsigned callbacks) { callbacks_ = callbacks; }
+    void AddKinds(uint32_t kinds) { kinds_ |= kinds; }
 
 private:
     friend class SceneObject;
@@ -87,6 +94,7 @@ private:
     bool live_ = false;  // enabled and active in hierarchy, OnEnable delivered
     bool startQueued_ = false;
     unsigned callbacks_ = 0;
+    uint32_t kinds_ = 0;
 };
 
 }  // namespace engine

@@ -23,6 +23,7 @@ void SceneObject::SetLayer(int layer) {
 
 Component* SceneObject::AttachUninitialised(std::unique_ptr<Component> c) {
     c->owner_ = this;
+    componentKinds_ |= c->Kinds();
     components_.push_back(std::move(c));
     return components_.back().get();
 }

@@ -47,6 +47,18 @@ public:
     // Adds a component made elsewhere (content loading); Awake is not called here.
     Component* AttachUninitialised(std::unique_ptr<Component> c);
 
+    // Whether any component has one of these kinds: a quick no.
+    bool HasComponentKind(uint32_t kinds) const { return (componentKinds_ & kinds) != 0; }
+    // The first component of a kind, as the type that sets that kind (T or a
+    // base of it): what GetComponent<T> finds, without a cast per component.
+    template <class T>
+    T* GetComponentOfKind(uint32_t kind) const {
+        if (!(componentKinds_ & kind)) return nullptr;
+        for (const auto& c : components_)
+            if (c->Kinds() & kind) return static_cast<T*>(c.get());
+        return nullptr;
+    }
+
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
@@ -104,6 +116,7 @@ private:
     bool destroying_ = false;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    uint32_t componentKinds_ = 0;  // every component's Kinds, or'ed
     std::vector<std::function<void()>> onDestroyed_;
 };
 
