@@ -1,10 +1,13 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+
 #include "engine/content/TypeRegistry.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Model.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/ShaderProperty.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -42,16 +45,57 @@ Renderer::Renderer() {
     auto& all = Registry();
     registryIndex_ = all.size();
     all.push_back(this);
+    // Made idle or not yet live: the next culling pass marks it unseen.
+    CullList().push_back(this);
+    culled_ = true;
+    s_CullListSorted = false;
 }
 
 Renderer::~Renderer() {
+    if (culled_) {
+        auto& list = CullList();
+        list.erase(std::find(list.begin(), list.end(), this));
+    }
     auto& all = Registry();
+    if (all[registryIndex_] != all.back()) s_CullListSorted = false;
     all[registryIndex_] = all.back();
     all[registryIndex_]->registryIndex_ = registryIndex_;
     all.pop_back();
 }
 
 const std::vector<Renderer*>& Renderer::All() { return Registry(); }
+
+std::vector<Renderer*>& Renderer::CullList() {
+    static std::vector<Renderer*> list = [] {
+        std::vector<Renderer*> v;
+        v.reserve(8192);
+        return v;
+    }();
+    return list;
+}
+
+void Renderer::OnLiveChanged(bool live) {
+    live_ = live;
+    if (live && !culled_) {
+        CullList().push_back(this);
+        culled_ = true;
+        s_CullListSorted = false;
+    }
+}
+
+// The pass walks the list in the order of All, as it walked All itself, so
+// what is drawn is submitted in the same order however objects come and go.
+void Renderer::SortCullList() {
+    auto& list = CullList();
+    std::sort(list.begin(), list.end(),
+              [](const Renderer* a, const Renderer* b) { return a->registryIndex_ < b->registryIndex_; });
+    s_CullListSorted = true;
+}
+
+const void* Renderer::SceneOf() const {
+    const SceneObject* owner = HasOwner() ? &GetSceneObject() : nullptr;
+    return owner ? &owner->GetScene() : nullptr;
+}
 
 bool Renderer::WorldBounds(glm::vec3&, glm::vec3&) const { return false; }
 

@@ -57,17 +57,57 @@ public:
     // Every renderer in existence, in no particular order.
     static const std::vector<Renderer*>& All();
 
+    // What a culling pass walks instead of every renderer: the live ones
+    // (in the order of All) and those that stopped being live, or were made
+    // idle, since the last pass, which still have to be marked unseen. The
+    // pass calls this for each renderer of its scene and hears whether to
+    // cull it (live) or drop it (marked unseen and taken off the list).
+    template <class Fn>
+    static void ForEachToCull(const void* scene, Fn&& cull);
+    bool IsLive() const { return live_; }
+
 protected:
     // The renderer's surface overrides for one part's material.
     void ApplyBlock(const glm::vec4& baseColor, const glm::vec4& baseEmission, bool tint, glm::vec4& color,
                     glm::vec4& emission, float& grayscale) const;
 
+    void OnLiveChanged(bool live) override;
+
 private:
+    static std::vector<Renderer*>& CullList();
+    static void SortCullList();
+    static inline bool s_CullListSorted = true;
+    const void* SceneOf() const;
+
     MaterialPropertyBlock block_;
     bool hasBlock_ = false;
     bool visible_ = true;
+    bool live_ = false;
+    bool culled_ = false;  // on the cull list
     size_t registryIndex_ = 0;
 };
+
+template <class Fn>
+void Renderer::ForEachToCull(const void* scene, Fn&& cull) {
+    if (!s_CullListSorted) SortCullList();
+    std::vector<Renderer*>& list = CullList();
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Renderer* r = list[i];
+        if (r->SceneOf() != scene) {
+            list[kept++] = r;
+            continue;
+        }
+        if (!r->live_) {
+            r->visible_ = false;
+            r->culled_ = false;
+            continue;
+        }
+        list[kept++] = r;
+        cull(*r);
+    }
+    list.resize(kept);
+}
 
 // A renderer of a model (parts of built-in shapes) or of one mesh asset; with
 // neither it draws a unit box. "color" is the surface of a mesh or unit box,

@@ -26,6 +26,7 @@ void Component::SetActiveState(bool active) {
     if (shouldBeLive == live_) return;
     live_ = shouldBeLive;
     Scene& scene = owner_->GetScene();
+    OnLiveChanged(live_);
     if (live_) {
         scene.OnComponentLive(*this, true);
         OnEnable();

@@ -24,6 +24,7 @@ public:
     ~Component() override;
 
     SceneObject& GetSceneObject() const { return *owner_; }
+    bool HasOwner() const { return owner_ != nullptr; }
     Transform& GetTransform() const;
     // The engine running this component's scene: its clock, physics, input, routines.
     Engine& GetEngine() const;
@@ -64,6 +65,10 @@ protected:
     Component() = default;
 
     virtual void Awake() {}
+    // For engine types that keep lists of their live instances: told first
+    // whenever the component becomes live (enabled and active in the
+    // hierarchy) or stops being live, before OnEnable or OnDisable.
+    virtual void OnLiveChanged(bool /*live*/) {}
     virtual void OnEnable() {}
     virtual void Start() {}
     virtual void OnDisable() {}
