@@ -140,6 +140,38 @@ void KeepTrafficPoolHeadroom(App::Game& game) {
                     if (road) KeepHeadroom(*pooler, road->Prefab());
 }
 
+// Consecutive interleaved frames in ten blocks: each block's ratio of the
+// median of its A frames to the median of its B frames gives the spread of
+// the ratio over the play.
+class BlockRatios {
+public:
+    BlockRatios(size_t frames, std::vector<double>& ratios)
+        : blockFrames_(std::max<size_t>(2, frames / kBlocks)), ratios_(ratios) {
+        a_.reserve(blockFrames_);
+        b_.reserve(blockFrames_);
+    }
+    void AddA(double ms) { a_.push_back(ms); }
+    void AddB(double ms) { b_.push_back(ms); }
+    // After frame i (from 0): a block ends every blockFrames frames.
+    void EndFrame(size_t i) {
+        if ((i + 1) % blockFrames_ == 0) Close();
+    }
+    void Close() {
+        if (!a_.empty() && !b_.empty()) {
+            const double b = FrameStats::Of(b_).median;
+            if (b > 0) ratios_.push_back(FrameStats::Of(a_).median / b);
+        }
+        a_.clear();
+        b_.clear();
+    }
+
+private:
+    static constexpr size_t kBlocks = 10;
+    size_t blockFrames_;
+    std::vector<double>& ratios_;
+    std::vector<double> a_, b_;
+};
+
 }  // namespace
 
 std::string Traffic::Label() const {
@@ -293,19 +325,7 @@ PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseli
                 clockCost = (engine::detail::BulletTime::NowMs() - c0) / kProbes;
                 result.floorClockCostUs = clockCost * 1e3 + (sink < 0 ? 1 : 0);
             }
-            constexpr size_t kBlocks = 10;
-            const size_t blockFrames = std::max<size_t>(2, n / kBlocks);
-            std::vector<double> blockA, blockB;
-            blockA.reserve(blockFrames);
-            blockB.reserve(blockFrames);
-            auto closeBlock = [&] {
-                if (!blockA.empty() && !blockB.empty()) {
-                    const double b = FrameStats::Of(blockB).median;
-                    if (b > 0) result.floorRatios.push_back(FrameStats::Of(blockA).median / b);
-                }
-                blockA.clear();
-                blockB.clear();
-            };
+            BlockRatios blocks(n, result.floorRatios);
             for (size_t i = 0; i < n; ++i) {
                 const bool timed = (i % 2) == 1;
                 const bool inRun = game.Runs() && game.Runs()->InRun();
@@ -325,15 +345,15 @@ PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseli
                                                             clockCost * static_cast<double>(engine::detail::BulletTime::calls));
                         result.floorBulletMs.push_back(ms);
                         result.floorCalls.push_back(static_cast<int>(engine::detail::BulletTime::calls));
-                        blockB.push_back(ms);
+                        blocks.AddB(ms);
                     } else {
                         result.floorFrameMs.push_back(t1 - t0);
-                        blockA.push_back(t1 - t0);
+                        blocks.AddA(t1 - t0);
                     }
                 }
-                if ((i + 1) % blockFrames == 0) closeBlock();
+                blocks.EndFrame(i);
             }
-            closeBlock();
+            blocks.Close();
         }
 
         {
@@ -343,19 +363,7 @@ PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseli
             // plain Bullet world brought level with the game's first
             // (untimed), the replay timed.
             PhysicsReplay replay(physics);
-            constexpr size_t kBlocks = 10;
-            const size_t blockFrames = std::max<size_t>(2, n / kBlocks);
-            std::vector<double> blockA, blockB;
-            blockA.reserve(blockFrames);
-            blockB.reserve(blockFrames);
-            auto closeBlock = [&] {
-                if (!blockA.empty() && !blockB.empty()) {
-                    const double b = FrameStats::Of(blockB).median;
-                    if (b > 0) result.replayRatios.push_back(FrameStats::Of(blockA).median / b);
-                }
-                blockA.clear();
-                blockB.clear();
-            };
+            BlockRatios blocks(n, result.replayRatios);
             for (size_t i = 0; i < n; ++i) {
                 const bool replayed = (i % 2) == 1;
                 const bool inRun = game.Runs() && game.Runs()->InRun();
@@ -385,15 +393,15 @@ PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseli
                         result.replayPairs.push_back(replay.Pairs());
                         result.replayGameObjects.push_back(physics.Impl().BulletWorld().getNumCollisionObjects());
                         result.replayObjects.push_back(replay.Objects());
-                        blockB.push_back(replayMs);
+                        blocks.AddB(replayMs);
                     } else {
                         result.replayFrameMs.push_back(t1 - t0);
-                        blockA.push_back(t1 - t0);
+                        blocks.AddA(t1 - t0);
                     }
                 }
-                if ((i + 1) % blockFrames == 0) closeBlock();
+                blocks.EndFrame(i);
             }
-            closeBlock();
+            blocks.Close();
         }
 
         if (baseline) {
