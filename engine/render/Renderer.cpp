@@ -46,18 +46,17 @@ Renderer::Renderer() {
     registryIndex_ = all.size();
     all.push_back(this);
     // Made idle or not yet live: the next culling pass marks it unseen.
-    CullList().push_back(this);
-    culled_ = true;
-    s_CullListSorted = false;
+    Join(*this);
 }
 
 Renderer::~Renderer() {
     if (culled_) {
-        auto& list = CullList();
-        list.erase(std::find(list.begin(), list.end(), this));
+        CullLists& c = Cull();
+        for (std::vector<Renderer*>* v : {&c.list, &c.joined})
+            if (auto it = std::find(v->begin(), v->end(), this); it != v->end()) v->erase(it);
     }
     auto& all = Registry();
-    if (all[registryIndex_] != all.back()) s_CullListSorted = false;
+    if (all[registryIndex_] != all.back()) Cull().sorted = false;
     all[registryIndex_] = all.back();
     all[registryIndex_]->registryIndex_ = registryIndex_;
     all.pop_back();
@@ -65,31 +64,36 @@ Renderer::~Renderer() {
 
 const std::vector<Renderer*>& Renderer::All() { return Registry(); }
 
-std::vector<Renderer*>& Renderer::CullList() {
-    static std::vector<Renderer*> list = [] {
-        std::vector<Renderer*> v;
-        v.reserve(8192);
-        return v;
+Renderer::CullLists& Renderer::Cull() {
+    // Room for every renderer of a warm game, as the registry has.
+    static CullLists lists = [] {
+        CullLists l;
+        l.list.reserve(8192);
+        l.joined.reserve(8192);
+        l.next.reserve(8192);
+        return l;
     }();
-    return list;
+    return lists;
+}
+
+void Renderer::Join(Renderer& r) {
+    Cull().joined.push_back(&r);
+    r.culled_ = true;
 }
 
 void Renderer::OnLiveChanged(bool live) {
     live_ = live;
-    if (live && !culled_) {
-        CullList().push_back(this);
-        culled_ = true;
-        s_CullListSorted = false;
-    }
+    if (live && !culled_) Join(*this);
 }
 
 // The pass walks the list in the order of All, as it walked All itself, so
 // what is drawn is submitted in the same order however objects come and go.
+// Only a renderer destroyed out of the middle of All moves another's place.
 void Renderer::SortCullList() {
-    auto& list = CullList();
+    auto& list = Cull().list;
     std::sort(list.begin(), list.end(),
               [](const Renderer* a, const Renderer* b) { return a->registryIndex_ < b->registryIndex_; });
-    s_CullListSorted = true;
+    Cull().sorted = true;
 }
 
 const void* Renderer::SceneOf() const {

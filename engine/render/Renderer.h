@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -74,9 +75,15 @@ protected:
     void OnLiveChanged(bool live) override;
 
 private:
-    static std::vector<Renderer*>& CullList();
+    // The list in the order of All, what joined it since the last pass (to
+    // be merged in), and the room the next list is written to.
+    struct CullLists {
+        std::vector<Renderer*> list, joined, next;
+        bool sorted = true;  // false once a renderer's place in All moved
+    };
+    static CullLists& Cull();
+    static void Join(Renderer& r);
     static void SortCullList();
-    static inline bool s_CullListSorted = true;
     const void* SceneOf() const;
 
     MaterialPropertyBlock block_;
@@ -89,13 +96,20 @@ private:
 
 template <class Fn>
 void Renderer::ForEachToCull(const void* scene, Fn&& cull) {
-    if (!s_CullListSorted) SortCullList();
-    std::vector<Renderer*>& list = CullList();
-    size_t kept = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
-        Renderer* r = list[i];
+    CullLists& c = Cull();
+    if (!c.sorted) SortCullList();
+    // The few that joined are sorted and merged in as the list is walked.
+    if (c.joined.size() > 1)
+        std::sort(c.joined.begin(), c.joined.end(),
+                  [](const Renderer* a, const Renderer* b) { return a->registryIndex_ < b->registryIndex_; });
+    c.next.clear();
+    size_t i = 0, j = 0;
+    while (i < c.list.size() || j < c.joined.size()) {
+        const bool fromList =
+            j == c.joined.size() || (i < c.list.size() && c.list[i]->registryIndex_ < c.joined[j]->registryIndex_);
+        Renderer* r = fromList ? c.list[i++] : c.joined[j++];
         if (r->SceneOf() != scene) {
-            list[kept++] = r;
+            c.next.push_back(r);
             continue;
         }
         if (!r->live_) {
@@ -103,10 +117,11 @@ void Renderer::ForEachToCull(const void* scene, Fn&& cull) {
             r->culled_ = false;
             continue;
         }
-        list[kept++] = r;
+        c.next.push_back(r);
         cull(*r);
     }
-    list.resize(kept);
+    c.joined.clear();
+    c.list.swap(c.next);
 }
 
 // A renderer of a model (parts of built-in shapes) or of one mesh asset; with
