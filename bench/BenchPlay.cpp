@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include "bench/BulletBaseline.h"
 #include "bench/FrameStats.h"
 #include "bench/PhysicsReplay.h"
+#include "core/pooling/AutoPooler.h"
 #include "core/pooling/GenericPool.h"
 #include "core/pooling/PoolingExt.h"
 #include "core/util/ComponentLookup.h"
@@ -111,34 +113,59 @@ int ScaleTraffic(App::Game& game, const Traffic& traffic) {
     return roads->_initialSegmentCount;
 }
 
-// How many cars of one model (or road segments of one kind) are out at once
-// is chance: in dense traffic a long warm-up still leaves a pool a few short
-// of a peak yet to come. Each car model's and segment kind's pool is kept at
-// its peak, a quarter more and two (made between runs, during the warm-up,
-// so what their making grows settles before the measured frames).
-void KeepHeadroom(Pooling::GenericPooler& pooler, const engine::Template* tpl) {
-    const Pooling::GenericPool* pool = tpl ? pooler.FindPool(tpl) : nullptr;
-    if (!pool) return;
-    const size_t peak = pool->PeakInUse();
-    const size_t want = peak + peak / 4 + 2;
-    if (pool->GetTotalObjectCount() >= want) return;
-    const size_t inUse = pool->InUseElements.Size();
-    pooler.SustainPool(tpl, static_cast<int>(want - inUse), glm::vec3(0, -100, 0), false);
-}
+// How many objects of one pool are out at once is chance: in dense traffic a
+// long warm-up still leaves a pool a few short of a peak yet to come. The
+// pools of every car model and road segment kind, and every other pool seen
+// to grow from one run's end to the next (the obstacles of a longer road, the
+// effect played at each of the bot's many landings), are kept at their peak,
+// a quarter more and two (made between runs, during the warm-up, so what
+// their making grows settles before the measured frames). A pool that never
+// grew after the first run (the character's) is left as the game made it.
+class PoolHeadroom {
+public:
+    void AtRunEnd(App::Game& game) {
+        engine::Scene& scene = game.GetEngine().GetScene();
+        Pooling::GenericPooler* generic = Pooling::PoolingExt::GetGenericPooler();
+        if (generic) {
+            if (auto* cars = scene.FindObjectOfType<Generator::RandomCarGenerator>(); cars && cars->_carDataList)
+                for (const Data::CarData* car : cars->_carDataList->AllCars())
+                    if (car) Keep(*generic, car->Prefab());
+            if (auto* roads = scene.FindObjectOfType<Generator::RandomRoadGenerator>())
+                for (Generator::RoadDataList* list : roads->_roadDataList)
+                    if (list)
+                        for (Generator::RoadData* road : list->_listRoadSegment)
+                            if (road) Keep(*generic, road->Prefab());
+        }
+        for (Pooling::GenericPooler* pooler :
+             {generic, static_cast<Pooling::GenericPooler*>(Pooling::PoolingExt::GetAutoPooler())}) {
+            if (!pooler) continue;
+            templates_.clear();
+            pooler->CollectTemplates(templates_);
+            for (const engine::Template* tpl : templates_) {
+                const int total = pooler->GetTotalObjectCount(tpl);
+                const auto last = lastTotals_.find(tpl);
+                if (last != lastTotals_.end() && total > last->second) grows_.insert(tpl);
+                if (grows_.count(tpl)) Keep(*pooler, tpl);
+                lastTotals_[tpl] = pooler->GetTotalObjectCount(tpl);
+            }
+        }
+    }
 
-void KeepTrafficPoolHeadroom(App::Game& game) {
-    Pooling::GenericPooler* pooler = Pooling::PoolingExt::GetGenericPooler();
-    if (!pooler) return;
-    engine::Scene& scene = game.GetEngine().GetScene();
-    if (auto* cars = scene.FindObjectOfType<Generator::RandomCarGenerator>(); cars && cars->_carDataList)
-        for (const Data::CarData* car : cars->_carDataList->AllCars())
-            if (car) KeepHeadroom(*pooler, car->Prefab());
-    if (auto* roads = scene.FindObjectOfType<Generator::RandomRoadGenerator>())
-        for (Generator::RoadDataList* list : roads->_roadDataList)
-            if (list)
-                for (Generator::RoadData* road : list->_listRoadSegment)
-                    if (road) KeepHeadroom(*pooler, road->Prefab());
-}
+private:
+    static void Keep(Pooling::GenericPooler& pooler, const engine::Template* tpl) {
+        const Pooling::GenericPool* pool = tpl ? pooler.FindPool(tpl) : nullptr;
+        if (!pool) return;
+        const size_t peak = pool->PeakInUse();
+        const size_t want = peak + peak / 4 + 2;
+        if (pool->GetTotalObjectCount() >= want) return;
+        const size_t inUse = pool->InUseElements.Size();
+        pooler.SustainPool(tpl, static_cast<int>(want - inUse), glm::vec3(0, -100, 0), pooler.IsAutoPooler());
+    }
+
+    std::vector<const engine::Template*> templates_;
+    std::map<const engine::Template*, int> lastTotals_;
+    std::set<const engine::Template*> grows_;
+};
 
 // Consecutive interleaved frames in ten blocks: each block's ratio of the
 // median of its A frames to the median of its B frames gives the spread of
@@ -212,6 +239,7 @@ PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseli
         // as traffic first needs them, lists keep the room of their peak;
         // one quiet run is not enough, a short one never reaches the peak).
         // Every traffic warms so: a denser road only takes longer.
+        PoolHeadroom headroom;
         size_t poolsBefore = Pooling::PoolingExt::TotalObjects();
         engine::AllocationTally::BeginCounting();
         long heapBefore = engine::AllocationTally::Count();
@@ -229,12 +257,13 @@ PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseli
             poolsBefore = pools;
             heapBefore = heap;
             if (game.RunsEnded() == runs) continue;
-            KeepTrafficPoolHeadroom(game);
+            headroom.AtRunEnd(game);
             if (Pooling::PoolingExt::TotalObjects() != poolsBefore) {
                 lastGrowth = game.Frames();
                 poolsBefore = Pooling::PoolingExt::TotalObjects();
-                heapBefore = engine::AllocationTally::Count();
             }
+            // What the headroom's own bookkeeping allocated is not the game's.
+            heapBefore = engine::AllocationTally::Count();
             if (game.RunsEnded() >= options.warmupRuns && game.Frames() - lastGrowth >= options.frames) break;
         }
         engine::AllocationTally::EndCounting();
