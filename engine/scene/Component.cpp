@@ -13,6 +13,12 @@ Transform& Component::GetTransform() const { return owner_->GetTransform(); }
 Engine& Component::GetEngine() const { return owner_->GetScene().GetEngine(); }
 const std::string& Component::Name() const { return owner_->Name(); }
 
+void Component::StopHearingTriggerStay() {
+    if (!hearsTriggerStay_) return;
+    hearsTriggerStay_ = false;
+    if (owner_) --owner_->stayListeners_;
+}
+
 bool Component::IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->ActiveInHierarchy(); }
 
 void Component::SetEnabled(bool enabled) {

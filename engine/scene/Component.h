@@ -57,7 +57,7 @@ public:
     // Every step a trigger overlap goes on. The default marks the component
     // as deaf to it, so the physics world stops making stay events that no
     // component of either side hears; an override must not call it.
-    virtual void OnTriggerStay(Collider&) { hearsTriggerStay_ = false; }
+    virtual void OnTriggerStay(Collider&) { StopHearingTriggerStay(); }
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
 
@@ -82,6 +82,8 @@ protected:
     enum Callback : unsigned { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4 };
     void UseEngineCallbacks(unsigned callbacks) { callbacks_ = callbacks; }
     void AddKinds(uint32_t kinds) { kinds_ |= kinds; }
+    // This type does not listen to stay events (its object keeps the count).
+    void StopHearingTriggerStay();
 
 private:
     friend class SceneObject;

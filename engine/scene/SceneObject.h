@@ -47,6 +47,11 @@ public:
     // Adds a component made elsewhere (content loading); Awake is not called here.
     Component* AttachUninitialised(std::unique_ptr<Component> c);
 
+    // Whether any of its components may still listen to trigger stay events
+    // (Component::HearsTriggerStay), kept as a count: the physics world asks
+    // for every overlap that goes on, every step.
+    bool AnyComponentHearsTriggerStay() const { return stayListeners_ > 0; }
+
     // Whether any component has one of these kinds: a quick no.
     bool HasComponentKind(uint32_t kinds) const { return (componentKinds_ & kinds) != 0; }
     // The first component of a kind, as the type that sets that kind (T or a
@@ -102,6 +107,7 @@ public:
 private:
     friend class Scene;
     friend class Transform;
+    friend class Component;
     friend class ContentBuilder;
     void Attach(std::unique_ptr<Component> c);
     void RefreshActiveInHierarchy(bool parentActive);
@@ -117,6 +123,7 @@ private:
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     uint32_t componentKinds_ = 0;  // every component's Kinds, or'ed
+    int stayListeners_ = 0;        // components whose HearsTriggerStay holds
     std::vector<std::function<void()>> onDestroyed_;
 };
 

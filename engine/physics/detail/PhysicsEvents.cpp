@@ -121,11 +121,7 @@ void WorldImpl::CollectPairs() {
 
 namespace {
 
-bool AnyHearsStay(const SceneObject& o) {
-    for (const auto& c : o.Components())
-        if (c->HearsTriggerStay()) return true;
-    return false;
-}
+bool AnyHearsStay(const SceneObject& o) { return o.AnyComponentHearsTriggerStay(); }
 
 }  // namespace
 
