@@ -114,9 +114,9 @@ void WorldImpl::CollectPairs() {
         sortedPairs_.push_back(from);
     }
     curPairs_.swap(sortedPairs_);
-    curTriggerKeys_.clear();
+    curTriggerKeys_.Reset(curPairs_.size());
     for (const PairRecord& r : curPairs_)
-        if (r.trigger) curTriggerKeys_.push_back({r.keyA, r.keyB});
+        if (r.trigger) curTriggerKeys_.Insert(r.keyA, r.keyB);
 }
 
 namespace {
@@ -329,10 +329,7 @@ bool WorldImpl::TriggerOverlap(const btCollisionObject* o0, const WorldObject* w
 
 bool WorldImpl::TouchedLastStep(const Collider& a, const Collider& b) const {
     const uint64_t ka = std::min(a.Serial(), b.Serial()), kb = std::max(a.Serial(), b.Serial());
-    const auto it = std::lower_bound(prevTriggerKeys_.begin(), prevTriggerKeys_.end(), ka, [kb](const PairKey& r, uint64_t k) {
-        return r.keyA != k ? r.keyA < k : r.keyB < kb;
-    });
-    return it != prevTriggerKeys_.end() && it->keyA == ka && it->keyB == kb;
+    return prevTriggerKeys_.Contains(ka, kb);
 }
 
 void WorldImpl::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
