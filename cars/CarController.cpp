@@ -39,6 +39,7 @@ LR_REGISTER_TYPE(engine::TypeRegistry::Component<CarController>("CarController")
                      .Field("_newCarInGalleryLabel", &CarController::_newCarInGalleryLabel)
                      .Field("_hookTrace", &CarController::_hookTrace)
                      .Field("_stealCarProgressBar", &CarController::_stealCarProgressBar)
+                     .Field("_curve", &CarController::_curve)
                      .Field("_forwardDetectionDistance", &CarController::_forwardDetectionDistance)
                      .Field("_forwardMinDistance", &CarController::_forwardMinDistance)
                      .Field("_slowdownSpeed", &CarController::_slowdownSpeed)
@@ -126,6 +127,7 @@ engine::Bounds CarController::CarBounds() const {
 
 void CarController::SetSkidding(bool skidding) {
     m_IsSkidding = skidding;
+    m_Look->ShowSkidmarks(skidding);
     if (skidding) CarFleet::UndoOnRelease(*this);
 }
 

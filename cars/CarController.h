@@ -24,6 +24,9 @@ class Transform;
 namespace UI {
 class StealProgressBar;
 }
+namespace Animations {
+class CurveSkidding;
+}
 
 namespace Cars {
 
@@ -70,6 +73,7 @@ public:
     engine::Ref<engine::SceneObject> _newCarInGalleryLabel;
     engine::Ref<engine::SceneObject> _hookTrace;
     UI::StealProgressBar* _stealCarProgressBar = nullptr;
+    Animations::CurveSkidding* _curve = nullptr;  // bends the move vector while the car skids; may be empty
 
     // ---- tunables ("AI properties" unless noted) ----
     float _forwardDetectionDistance = 2;  // base of the distance at which the object ahead is close
@@ -90,8 +94,8 @@ public:
     // last move were.
     bool IsStandingLeft() const { return m_StandingLeft; }
     void SetStandingLeft(bool v) { m_StandingLeft = v; }
-    // Skidding along the skid curve (a steal, the evasion conduct); a
-    // skidding car stops when the touch is released.
+    // Skidding along the skid curve (a steal, the evasion conduct), laying
+    // skid marks; a skidding car stops when the touch is released.
     bool IsSkidding() const { return m_IsSkidding; }
     void SetSkidding(bool skidding);
 

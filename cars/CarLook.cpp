@@ -3,6 +3,7 @@
 #include "cars/CarController.h"
 #include "cars/CarData.h"
 #include "cars/ShaderConst.h"
+#include "core/update/UpdateSystem.h"
 #include "core/util/MaterialBlockLookup.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/SceneObject.h"
@@ -46,12 +47,35 @@ void CarLook::UnHighlight() {
     m_Highlighted = false;
 }
 
-void CarLook::ShowSkidmarks(bool shown) const {
-    if (engine::SceneObject* skid = m_Car ? m_Car->_skidmarks.Get() : nullptr) skid->SetActive(shown);
+using UpdateSys::UpdateSystem;
+
+void CarLook::OnDisable() { UpdateSystem::StopUpdate(this); }
+
+void CarLook::ShowSkidmarks(bool shown) {
+    engine::SceneObject* skid = m_Car ? m_Car->_skidmarks.Get() : nullptr;
+    if (!skid || shown == m_Laying) return;
+    m_Laying = shown;
+    for (engine::TrailRenderer* trail : m_SkidTrails) trail->emitting = shown;
+    if (shown) {
+        UpdateSystem::StopUpdate(this);
+        skid->SetActive(true);  // a fresh set of marks when it was hidden
+    } else {
+        UpdateSystem::StartUpdate(this);
+    }
+}
+
+void CarLook::OnSystemUpdate(float) {
+    for (const engine::TrailRenderer* trail : m_SkidTrails)
+        if (trail->PointCount() > 0) return;
+    if (engine::SceneObject* skid = m_Car->_skidmarks.Get()) skid->SetActive(false);
+    UpdateSystem::StopUpdate(this);
 }
 
 void CarLook::ClearSkidTrails() {
     for (engine::TrailRenderer* trail : m_SkidTrails) trail->Clear();
+    m_Laying = false;
+    UpdateSystem::StopUpdate(this);
+    if (engine::SceneObject* skid = m_Car ? m_Car->_skidmarks.Get() : nullptr) skid->SetActive(false);
 }
 
 }  // namespace Cars

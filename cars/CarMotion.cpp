@@ -5,6 +5,7 @@
 
 #include "cars/CarController.h"
 #include "cars/CarData.h"
+#include "cars/CurveSkidding.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/scene/SceneObject.h"
 #include "flow/Hub.h"
@@ -95,8 +96,8 @@ void CarMotion::Move(float dt, float changeSpeed) {
     else m_Move += diff * (s / len);
     // 2. Gravity.
     m_Move.y = GravityForce;
-    // 3. While IsSkidding the skid curve bends the move vector (it comes with
-    //    the car's animation and game feel).
+    // 3. While the car skids its skid curve bends the move vector.
+    if (m_Car && m_Car->IsSkidding() && m_Car->_curve) m_Car->_curve->CalculateSkiddingPos(dt, m_Move);
     // 4. The capsule move.
     if (GetSceneObject().ActiveInHierarchy()) {
         const glm::vec3 step = m_Move * dt;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/tweening/CurveLerp.h"
 #include "engine/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "flow/Hub.h"
@@ -39,12 +40,11 @@ engine::Routine HookAttach::Pull() {
         Cars::CarController* target = _player.JumpTarget();
         if (!target || !target->IsCommissioned()) break;
         const float lerpTime = _player._lerpTime;
-        _timerHookAnim = std::min(_timerHookAnim + clock.DeltaTime(), lerpTime);
-        const float t = lerpTime > 0 ? _timerHookAnim / lerpTime : 1.0f;
+        const float t = Tweening::CurveLerp::Advance(_timerHookAnim, clock.DeltaTime(), lerpTime);
         const glm::vec3 from = _player._targetStart ? _player._targetStart->Position() : self.Position();
         if (engine::SceneObject* hook = _player._hook.Get())
-            hook->GetTransform().SetPosition(glm::mix(from, target->Position(), std::clamp(t, 0.0f, 1.0f)) +
-                                             _player._lerpOffset * _player.LerpCurve.Evaluate(t));
+            hook->GetTransform().SetPosition(
+                Tweening::CurveLerp::At(from, target->Position(), t, _player.LerpCurve, _player._lerpOffset));
         if (_timerHookAnim >= lerpTime) {
             percentage = _player._currencyLerpDuration > 0
                              ? static_cast<float>((clock.Time() - start) / _player._currencyLerpDuration)

@@ -10,9 +10,14 @@ Layout of every template (see content/cars/README.md for the why):
   CarLinks (active, old) and the CharacterMover `_cc`; the root's position
   is the middle of the body's footprint, at height 0.8;
 - "Body" (layer 10): the MeshCollider of the body box (one per car, so the
-  bounds grow by 1.15 once) and its MeshRenderer;
-- "Cabin": a MeshRenderer (second highlight renderer, visual only); the
-  body and cabin models are content/models/cars (tools/make_model_content.py);
+  bounds grow by 1.15 once);
+- "Model", the root of what is drawn of the car, at road level under the
+  root: "BodyMesh" and "Cabin", its two MeshRenderers (the highlight
+  renderers); the models are content/models/cars (tools/make_model_content.py).
+  The landing shake turns it and the squash scales it, so colliders stay out
+  of it;
+- on the root also the skid curve (CurveSkidding), the landing shake
+  (CarLandingShake) and the squash (CarSquashEffect);
 - "Shadow": a BlobShadow on the road under the car;
 - "CrashTrigger" (layer 12): a trigger box 0.1 larger than the body on each
   side, a kinematic Rigidbody (so the trigger sees static colliders) and
@@ -37,6 +42,7 @@ BODY_BOTTOM = -0.55   # body underside relative to the root (0.25 above the road
 MOVER_BOTTOM = -0.75  # capsule underside relative to the root (0.05 above the road)
 ROOT_HEIGHT = 0.8     # the root rides this far above the road
 TRIGGER_MARGIN = 0.1  # crash trigger reach beyond the body, each side
+SKID_HEIGHT = 0.08    # skid marks lie this far above the road: over the asphalt (0.05) and its lines (0.07)
 CAR_LAYER = 10
 TRIGGER_LAYER = 12
 
@@ -74,9 +80,36 @@ def box_mesh(w, h, l):
 # The labels and marks drawn by the renderer: the new-car label's text, the
 # warning sign's model and the rear wheels' skid trails lying on the road.
 NEW_CAR_TEXT = {"type": "TextRenderer", "fields": {"text": "NEW CAR", "characterSize": 0.8, "color": "#ffe14d"}}
+# The marks last long enough to show a skid's swing or two behind the car.
 SKID_TRAIL = {"type": "TrailRenderer", "fields": {
-    "time": 1.2, "startWidth": 0.26, "endWidth": 0.26, "startColor": [0.08, 0.08, 0.09, 0.7],
+    "time": 3.0, "startWidth": 0.26, "endWidth": 0.26, "startColor": [0.08, 0.08, 0.09, 0.7],
     "endColor": [0.08, 0.08, 0.09, 0.0], "minVertexDistance": 0.3, "flat": True}}
+
+
+# The feel of a car (see content/cars/README.md for the measurements).
+# Skid: a push to the side that swings from one side to the other and back
+# every SKID_PERIOD seconds, looping; the timer of a car goes on from skid to
+# skid, so any part of the swing can start a skid.
+SKID_PERIOD = 2.0
+SKID_POWER = 1.3
+SKID_SLOWDOWN = 0.1
+
+
+def skid_curve(period):
+    w = 6.2832 / period  # the slope of a sine of that period at its zero crossings
+    q = period / 4
+    return {"wrap": "loop", "keys": [
+        [0, 1, 0, 0], [r(q), 0, r(-w), r(-w)], [r(2 * q), -1, 0, 0], [r(3 * q), 0, r(w), r(w)], [r(period), 1, 0, 0]]}
+
+
+# Landing: the model snaps round by up to a few degrees and settles; width
+# and height bounce against each other, lowest just after the touch.
+SHAKE = {"keys": [[0, 0], [0.08, 0.6], [0.25, -0.4], [0.45, 0.22], [0.65, -0.1], [1, 0]]}
+SHAKE_POWER = 10
+SHAKE_DURATION = 0.8
+SQUASH_X = {"keys": [[0, 1], [0.15, 1.08], [0.4, 0.96], [0.65, 1.02], [1, 1]]}
+SQUASH_Y = {"keys": [[0, 1], [0.15, 0.84], [0.4, 1.06], [0.65, 0.98], [1, 1]]}
+SQUASH_DURATION = 0.6
 
 
 def with_components(obj, components):
@@ -174,13 +207,14 @@ def template(car_id, name, w, h, l, conduct, ai, steal_time):
         "_crashTrigger": "#crashTrigger",
         "_playerAttachmentPoint": "#attachmentPoint",
         "_colliders": ["#body"],
-        "_highlightRenderers": ["#body", "#cabin"],
+        "_highlightRenderers": ["#bodyMesh", "#cabin"],
         "_skidmarks": "#skidmarks",
         "_warning": "#warning",
         "_newCarLabel": "#newCarLabel",
         "_newCarInGalleryLabel": "#newCarInGalleryLabel",
         "_hookTrace": "#hookTrace",
         "_stealCarProgressBar": "#stealCarProgressBar",
+        "_curve": "#root",
         "_forwardDetectionDistance": ai.get("detect", 10),
         "_forwardMinDistance": ai.get("minimum", 4),
         "_slowdownSpeed": ai.get("slowdown", 1),
@@ -203,14 +237,24 @@ def template(car_id, name, w, h, l, conduct, ai, steal_time):
                 "radius": r(mover_r), "height": r(mover_h),
                 "center": [0, r(MOVER_BOTTOM + mover_h / 2), r(zc)],
                 "skinWidth": 0.02, "slopeLimit": 45, "minMoveDistance": 0}},
+            {"type": "CurveSkidding", "fields": {
+                "_lerpCurve": skid_curve(SKID_PERIOD), "_power": SKID_POWER, "_slowdownMultiplier": SKID_SLOWDOWN}},
+            {"type": "CarLandingShake", "fields": {
+                "_shakeCurve": SHAKE, "_shakePower": SHAKE_POWER, "_animDuration": SHAKE_DURATION,
+                "_carController": "#root", "_transform": "#model"}},
+            {"type": "CarSquashEffect", "fields": {
+                "_duration": SQUASH_DURATION, "_xScale": SQUASH_X, "_yScale": SQUASH_Y,
+                "_manipulationObj": "#model", "_carController": "#root"}},
         ],
         "children": [
             {"name": "Body", "id": "body", "layer": CAR_LAYER, "position": [0, r(yc), r(zc)],
              "components": [
-                 {"type": "MeshCollider", "fields": {"mesh": f"@cars/meshes/{name}Body", "convex": True}},
-                 {"type": "MeshRenderer", "fields": {"model": f"@models/cars/{name}Body"}}]},
-            {"name": "Cabin", "id": "cabin", "position": [0, r(top + 0.3), r(zc - 0.1 * l)],
-             "components": [{"type": "MeshRenderer", "fields": {"model": f"@models/cars/{name}Cabin"}}]},
+                 {"type": "MeshCollider", "fields": {"mesh": f"@cars/meshes/{name}Body", "convex": True}}]},
+            {"name": "Model", "id": "model", "position": [0, r(-ROOT_HEIGHT), r(zc)], "children": [
+                {"name": "BodyMesh", "id": "bodyMesh", "position": [0, r(yc + ROOT_HEIGHT), 0],
+                 "components": [{"type": "MeshRenderer", "fields": {"model": f"@models/cars/{name}Body"}}]},
+                {"name": "Cabin", "id": "cabin", "position": [0, r(top + 0.3 + ROOT_HEIGHT), r(-0.1 * l)],
+                 "components": [{"type": "MeshRenderer", "fields": {"model": f"@models/cars/{name}Cabin"}}]}]},
             {"name": "Shadow", "id": "shadow", "position": [0, r(-ROOT_HEIGHT), r(zc)],
              "components": [{"type": "BlobShadow", "fields": {"size": [r(w + 0.6), r(l + 0.8)], "opacity": 0.5}}]},
             {"name": "CrashTrigger", "id": "crashTrigger", "layer": TRIGGER_LAYER, "position": [0, r(yc), r(zc)],
@@ -225,7 +269,7 @@ def template(car_id, name, w, h, l, conduct, ai, steal_time):
                             [{"type": "MeshRenderer", "fields": {"model": "@models/WarningSign"}}]),
             with_components(plain("NewCarLabel", "newCarLabel", (0, top + 1.8, zc)), [NEW_CAR_TEXT]),
             with_components(plain("NewCarInGalleryLabel", "newCarInGalleryLabel", (0, top + 1.8, zc)), [NEW_CAR_TEXT]),
-            plain("Skidmarks", "skidmarks", (0, -0.78, 0), children=[
+            plain("Skidmarks", "skidmarks", (0, r(SKID_HEIGHT - ROOT_HEIGHT), 0), children=[
                 {"name": f"Skid{side}", "position": [r(sx * (w / 2 - 0.14)), 0, r(-(l / 2 - 0.85))],
                  "components": [SKID_TRAIL]} for side, sx in (("L", -1), ("R", 1))]),
             plain("HookTrace", "hookTrace", (0, top, zc)),

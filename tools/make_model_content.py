@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the low-poly models of the game (content/models/*.json): every
 catalogue car (a body and a cabin model per car, in its own colours), the
-character and its hook, the road surface, its ground and lane markings, the obstacles
+character's jointed parts and its hook, the road surface, its ground and lane markings, the obstacles
 and the landing-area marker.
 
     tools/make_model_content.py            # rewrite content/models
@@ -158,24 +158,46 @@ def car_cabin(car_id, w, h, l):
     return model(parts)
 
 
-def character():
-    skin, jacket, jeans, shoe, helmet = "#f2c19b", "#ff3d6e", "#2d4fa0", "#1e1e24", "#ffd23f"
-    parts = [
-        part("box", (-0.13, -0.58, 0), (0.22, 0.8, 0.24), jeans),
-        part("box", (0.13, -0.58, 0), (0.22, 0.8, 0.24), jeans),
-        part("box", (-0.13, -0.95, 0.05), (0.24, 0.12, 0.34), shoe),
-        part("box", (0.13, -0.95, 0.05), (0.24, 0.12, 0.34), shoe),
-        part("box", (0, 0.12, 0), (0.58, 0.74, 0.34), jacket),
-        part("box", (-0.38, 0.14, 0), (0.16, 0.66, 0.18), jacket, rotation=(0, 0, -8)),
-        part("box", (0.38, 0.14, 0), (0.16, 0.66, 0.18), jacket, rotation=(0, 0, 8)),
-        part("box", (-0.41, -0.25, 0), (0.14, 0.14, 0.14), skin),
-        part("box", (0.41, -0.25, 0), (0.14, 0.14, 0.14), skin),
-        part("sphere", (0, 0.72, 0), (0.42, 0.44, 0.42), skin),
-        part("sphere", (0, 0.8, -0.02), (0.46, 0.32, 0.46), helmet),
-        part("box", (0, 0.74, 0.2), (0.3, 0.1, 0.06), "#222a33"),  # visor
-        part("box", (0, 0.12, -0.22), (0.36, 0.42, 0.14), "#3a3f55"),  # backpack with the hook's winch
-    ]
-    return model(parts)
+# The character's colours and its jointed parts. Each part is a model of its
+# own, drawn at a child transform of the player's Figure that sits at the
+# part's joint, so the poses in content/player/anim (tools/make_anim_content.py)
+# turn limbs about shoulders, hips and knees. The figure faces +z; its feet
+# are 1 below the Figure's origin (the bottom of the capsule).
+SKIN, JACKET, JEANS, SHOE, HELMET = "#f2c19b", "#ff3d6e", "#2d4fa0", "#1e1e24", "#ffd23f"
+
+
+def character_parts():
+    return {
+        # At the hip joint line, 0.2 below the Figure's origin.
+        "Hips": model([
+            part("box", (0, -0.02, 0), (0.5, 0.22, 0.28), JEANS),
+            part("box", (0, 0.08, 0), (0.52, 0.06, 0.3), "#1e1e24"),  # belt
+        ]),
+        # From the waist up; the head and the arms hang from it.
+        "Torso": model([
+            part("box", (0, 0.34, 0), (0.58, 0.64, 0.34), JACKET),
+            part("box", (0, 0.34, -0.22), (0.36, 0.42, 0.14), "#3a3f55"),  # backpack with the hook's winch
+            part("box", (0, 0.64, 0), (0.3, 0.06, 0.26), "#d92e5a"),  # collar
+        ]),
+        # At the neck.
+        "Head": model([
+            part("sphere", (0, 0.24, 0), (0.42, 0.44, 0.42), SKIN),
+            part("sphere", (0, 0.32, -0.02), (0.46, 0.32, 0.46), HELMET),
+            part("box", (0, 0.26, 0.2), (0.3, 0.1, 0.06), "#222a33"),  # visor
+        ]),
+        # At the shoulder, hanging down: sleeve and hand.
+        "Arm": model([
+            part("box", (0, -0.28, 0), (0.16, 0.6, 0.18), JACKET),
+            part("box", (0, -0.63, 0), (0.14, 0.14, 0.14), SKIN),
+        ]),
+        # At the hip joint, down to the knee.
+        "Thigh": model([part("box", (0, -0.2, 0), (0.22, 0.44, 0.24), JEANS)]),
+        # At the knee, down to the sole.
+        "Shin": model([
+            part("box", (0, -0.17, 0), (0.2, 0.38, 0.22), JEANS),
+            part("box", (0, -0.35, 0.05), (0.24, 0.12, 0.34), SHOE),
+        ]),
+    }
 
 
 def hook():
@@ -347,7 +369,8 @@ def outputs():
     for car_id, (name, w, h, l, _conduct, _ai) in CARS_TABLE.items():
         files[MODELS / "cars" / f"{name}Body.json"] = dump(car_body(car_id, w, h, l))
         files[MODELS / "cars" / f"{name}Cabin.json"] = dump(car_cabin(car_id, w, h, l))
-    files[MODELS / "Character.json"] = dump(character())
+    for name, m in character_parts().items():
+        files[MODELS / "character" / f"{name}.json"] = dump(m)
     files[MODELS / "Hook.json"] = dump(hook())
     files[MODELS / "road" / "Surface.json"] = dump(road_surface())
     files[MODELS / "road" / "Ground.json"] = dump(road_ground())

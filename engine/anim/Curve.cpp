@@ -1,6 +1,7 @@
 #include "engine/anim/Curve.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,14 @@ void Curve::AddKey(const Keyframe& key) {
 
 float Curve::Evaluate(float time) const {
     if (keys_.empty()) return 0;
+    if (wrap_ == Wrap::Loop && keys_.size() > 1) {
+        const float first = keys_.front().time;
+        const float span = keys_.back().time - first;
+        float into = std::fmod(time - first, span);
+        if (into < 0) into += span;
+        // Past the span's end reads as its start (the two agree on a curve meant to loop).
+        time = first + into;
+    }
     if (time <= keys_.front().time) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;
     // The first key later than `time`; the one before it starts the span.
@@ -39,7 +48,7 @@ void FieldCodec<Curve>::Read(const nlohmann::json& v, Curve& out, ReadContext& c
     if (!v.is_object()) ctx.Fail("a curve must be an object with \"keys\"");
     for (const auto& [key, value] : v.items()) {
         (void)value;
-        if (key != "keys" && key != "interpolation") ctx.Fail("unknown curve key '" + key + "'");
+        if (key != "keys" && key != "interpolation" && key != "wrap") ctx.Fail("unknown curve key '" + key + "'");
     }
     Curve::Interpolation mode = Curve::Interpolation::Hermite;
     if (v.contains("interpolation")) {
@@ -47,6 +56,13 @@ void FieldCodec<Curve>::Read(const nlohmann::json& v, Curve& out, ReadContext& c
         FieldCodec<std::string>::Read(v["interpolation"], name, ctx);
         if (name == "linear") mode = Curve::Interpolation::Linear;
         else if (name != "hermite") ctx.Fail("curve interpolation must be \"hermite\" or \"linear\"");
+    }
+    Curve::Wrap wrap = Curve::Wrap::Clamp;
+    if (v.contains("wrap")) {
+        std::string name;
+        FieldCodec<std::string>::Read(v["wrap"], name, ctx);
+        if (name == "loop") wrap = Curve::Wrap::Loop;
+        else if (name != "clamp") ctx.Fail("curve wrap must be \"clamp\" or \"loop\"");
     }
     std::vector<Keyframe> keys;
     if (v.contains("keys")) {
@@ -67,7 +83,7 @@ void FieldCodec<Curve>::Read(const nlohmann::json& v, Curve& out, ReadContext& c
             keys.push_back(f);
         }
     }
-    out = Curve(std::move(keys), mode);
+    out = Curve(std::move(keys), mode, wrap);
 }
 
 }  // namespace engine

@@ -16,7 +16,8 @@ LR_REGISTER_TYPE(TypeRegistry::Component<TrailRenderer>("TrailRenderer")
                      .Field("startColor", &TrailRenderer::startColor)
                      .Field("endColor", &TrailRenderer::endColor)
                      .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
-                     .Field("flat", &TrailRenderer::flat));
+                     .Field("flat", &TrailRenderer::flat)
+                     .Field("emitting", &TrailRenderer::emitting));
 LR_REGISTER_TYPE(TypeRegistry::Component<LineRenderer>("LineRenderer")
                      .Field("points", &LineRenderer::points)
                      .Field("width", &LineRenderer::width)
@@ -42,13 +43,19 @@ void TrailRenderer::LateUpdate() {
         first_ = (first_ + 1) % kCapacity;
         --count_;
     }
+    if (!emitting) {
+        paused_ = true;
+        return;
+    }
     const glm::vec3 p = GetTransform().Position();
-    if (count_ > 0 && glm::distance(At(count_ - 1).position, p) < minVertexDistance) return;
+    const bool startsStrip = paused_ && count_ > 0;
+    if (!startsStrip && count_ > 0 && glm::distance(At(count_ - 1).position, p) < minVertexDistance) return;
+    paused_ = false;
     if (count_ == kCapacity) {
         first_ = (first_ + 1) % kCapacity;
         --count_;
     }
-    points_[(first_ + count_) % kCapacity] = Point{p, now_};
+    points_[(first_ + count_) % kCapacity] = Point{p, now_, startsStrip};
     ++count_;
 }
 
@@ -72,6 +79,7 @@ void TrailRenderer::Submit(RenderList& list, const ViewInfo& view) const {
         c = startColor + (endColor - startColor) * age;
     };
     for (int i = 0; i + 1 < count_; ++i) {
+        if (At(i + 1).startsStrip) continue;
         float wa, wb;
         glm::vec4 ca, cb;
         style(At(i), wa, ca);

@@ -9,7 +9,9 @@ namespace engine {
 
 // A ribbon behind a moving object: the object's recent positions (up to a
 // fixed number, so recording never allocates) drawn as a camera-facing strip
-// that narrows and fades with age. Enabling it starts a fresh trail.
+// that narrows and fades with age. Enabling it starts a fresh trail. While
+// not emitting it records nothing and what it drew ages away; when emitting
+// starts again the new ribbon begins apart from the old one.
 class TrailRenderer final : public Renderer {
 public:
     static constexpr int kCapacity = 64;
@@ -21,10 +23,14 @@ public:
     glm::vec4 endColor{1.0f, 1.0f, 1.0f, 0.0f};
     float minVertexDistance = 0.1f;
     bool flat = false;             // lies on the ground (skid marks) instead of facing the camera
+    bool emitting = true;          // records new positions
 
     TrailRenderer() { UseEngineCallbacks(kLateUpdate); }
     int PointCount() const { return count_; }
-    void Clear() { count_ = 0; }
+    void Clear() {
+        count_ = 0;
+        paused_ = false;
+    }
 
     bool WorldBounds(glm::vec3& min, glm::vec3& max) const override;
     void Submit(RenderList& list, const ViewInfo& view) const override;
@@ -37,11 +43,13 @@ private:
     struct Point {
         glm::vec3 position;
         double time;
+        bool startsStrip;  // not joined to the point before it
     };
     const Point& At(int i) const { return points_[(first_ + i) % kCapacity]; }
     std::array<Point, kCapacity> points_{};
     int first_ = 0, count_ = 0;
     double now_ = 0;
+    bool paused_ = false;  // emitting was off since the last point
 };
 
 // Draws a ribbon through points: either the positions of the given

@@ -45,7 +45,10 @@ TEST(GameRender, TheHeadlessGameSeesTheCharacterAndCullsTrafficOutOfView) {
     ASSERT_NE(player, nullptr);
     auto* figure = player->GetTransform().Find("Figure");
     ASSERT_NE(figure, nullptr);
-    EXPECT_TRUE(figure->GetSceneObject().GetComponent<engine::MeshRenderer>()->IsVisible());
+    std::vector<engine::MeshRenderer*> parts;
+    figure->GetSceneObject().GetComponentsInChildren(parts);
+    ASSERT_EQ(parts.size(), 9u) << "hips, torso, head, two arms, two thighs, two shins";
+    for (auto* part : parts) EXPECT_TRUE(part->IsVisible()) << part->Name();
 }
 
 // A device that draws nothing but takes the draw lists, so the whole pass

@@ -32,7 +32,7 @@ namespace {
 
 using GM::Hub;
 
-constexpr uint64_t kSeed = 2;  // its first run jumps, hooks, crashes and steals
+constexpr uint64_t kSeed = 8;  // its first two runs jump, hook, crash and steal
 
 struct Heard {
     size_t at = 0;  // captured sample index at the signal

@@ -12,6 +12,7 @@
 #include "player/Player.h"
 #include "progression/PlayerProfile.h"
 #include "support/PlayerTestWorld.h"
+#include "cars/CarLook.h"
 #include "cars/CarRide.h"
 
 namespace {
@@ -83,11 +84,13 @@ TEST(CarConductTest, BrakingAfterTenSecondsSlowsTheCarThenThrowsTheCharacterOffA
     EXPECT_FALSE(r.w.log.jumps.back().ForcedPushAway) << "as on a released touch";
     EXPECT_LT(r.car->CarSpeed(), 6 + 1);
     EXPECT_GT(r.car->CarSpeed(), 6);
-    EXPECT_FALSE(Active(r.car->_skidmarks.Get()));
+    EXPECT_FALSE(r.car->Look().IsLayingSkidmarks()) << "no new marks once the character is off";
     EXPECT_TRUE(r.car->IsCommissioned()) << "a used car does not go back to its pool";
     const glm::vec3 stoppedAt = r.car->Position();
     r.w.Steps(10);
     EXPECT_EQ(r.car->Position(), stoppedAt);
+    // The marks on the road fade, then their object hides.
+    EXPECT_GT(r.w.FramesUntil([&] { return !Active(r.car->_skidmarks.Get()); }, 60 * 4), 0);
 }
 
 TEST(CarConductTest, BrakingNeverStartsAtOrBelowTheMinimumSpeed) {

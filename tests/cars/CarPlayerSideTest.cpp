@@ -95,7 +95,9 @@ TEST_F(CarPlayerSideTest, AttachingTakesTheCarOutOfTrafficAndFiresItsSignalsBefo
     EXPECT_EQ(Levels::TrafficDriver::HolderOf(*car)->Lane(), nullptr);
     EXPECT_EQ(Levels::TrafficDriver::HolderOf(*behind)->Next(), nullptr) << "traffic no longer queues behind the player's car";
 
-    // The lane is ignored from now on: the car drives straight on, not toward the lane's x.
+    // The lane is ignored from now on: the car drives straight on, not toward
+    // the lane's x (once the steal's skid, which bends its path, is stopped).
+    car->SetSkidding(false);
     car->GetTransform().SetPosition(car->Position() + glm::vec3(1.5f, 0, 0));
     const float x = car->Position().x;
     w.Steps(20);

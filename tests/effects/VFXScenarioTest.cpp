@@ -32,7 +32,7 @@ std::map<std::string, size_t> EffectPoolTotals() {
 }
 
 TEST(VFXScenario, BotRunsSpawnEffectsThatPlayAndReturnWhilePoolsStayFlat) {
-    App::Options o = Tests::BotOptions("vfx-scenario", 7);
+    App::Options o = Tests::BotOptions("vfx-scenario", 8);
     std::filesystem::remove_all(o.dataDir);
     Tests::ResetGlobals();
     App::Game game(o);

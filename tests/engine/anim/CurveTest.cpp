@@ -1,5 +1,5 @@
-// The keyframed curve: interpolation between keys, holding outside them,
-// and reading it from content.
+// The keyframed curve: interpolation between keys, holding or repeating
+// outside them, and reading it from content.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -39,6 +39,15 @@ TEST(Curve, HermiteSpansPassThroughTheKeysWithTheirSlopes) {
     EXPECT_GT(bump.Evaluate(0.25f), 0.5f);
 }
 
+TEST(Curve, ALoopingCurveRepeatsItsSpanOnBothSides) {
+    // Keys from 1 to 3: a span of 2.
+    const Curve c({{1, 0}, {2, 4}, {3, 0}}, Curve::Interpolation::Linear, Curve::Wrap::Loop);
+    const std::pair<float, float> cases[] = {{1.5f, 2}, {3.5f, 2}, {5.5f, 2}, {101.5f, 2}, {-0.5f, 2},
+                                             {2, 4}, {4, 4}, {-2, 4}, {3, 0}, {1, 0}};
+    for (const auto& [t, v] : cases) EXPECT_NEAR(c.Evaluate(t), v, 1e-4) << "t " << t;
+    EXPECT_FLOAT_EQ(Curve({{2, 7}}, Curve::Interpolation::Linear, Curve::Wrap::Loop).Evaluate(50), 7) << "one key";
+}
+
 TEST(Curve, AddKeyKeepsTheKeysInTimeOrderAndReplacesAKeyAtTheSameTime) {
     Curve c({}, Curve::Interpolation::Linear);
     c.AddKey({2, 4});
@@ -67,6 +76,8 @@ TEST(Curve, ReadsFromContentAndNamesWhatIsWrong) {
         {R"({"keys": [[0, 0, 1]]})", "[time, value]"},
         {R"({"interpolation": "cubic"})", "hermite"},
         {R"({"key": []})", "unknown"},
+        {R"({"wrap": "loop", "keys": [[0, 0], [1, 2]]})", nullptr},
+        {R"({"wrap": "pingpong"})", "clamp"},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.json);
@@ -87,7 +98,10 @@ TEST(Curve, ReadsFromContentAndNamesWhatIsWrong) {
     engine::FieldCodec<Curve>::Read(nlohmann::json::parse(R"({"interpolation": "linear", "keys": [[0, 0], [1, 2]]})"),
                                     read, ctx);
     EXPECT_EQ(read.Mode(), Curve::Interpolation::Linear);
+    EXPECT_EQ(read.WrapMode(), Curve::Wrap::Clamp);
     EXPECT_FLOAT_EQ(read.Evaluate(0.5f), 1);
+    engine::FieldCodec<Curve>::Read(nlohmann::json::parse(R"({"wrap": "loop", "keys": [[0, 0], [1, 2]]})"), read, ctx);
+    EXPECT_EQ(read.WrapMode(), Curve::Wrap::Loop);
 }
 
 }  // namespace

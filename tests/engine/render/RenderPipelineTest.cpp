@@ -326,6 +326,41 @@ TEST(ShadowsAndRibbons, ATrailRemembersRecentPositionsWithinItsCapacityAndForget
     EXPECT_EQ(trail->PointCount(), 0);  // re-enabled: a fresh trail
 }
 
+TEST(ShadowsAndRibbons, ATrailThatStopsEmittingAgesAwayAndStartsApartWhenItEmitsAgain) {
+    Tests::EngineWorld world;
+    auto& o = world.Scene().CreateObject("wheel");
+    auto* trail = o.AddComponent<engine::TrailRenderer>();
+    trail->time = 0.5f;
+    trail->flat = true;
+    auto drive = [&](int frames, float x) {
+        for (int i = 0; i < frames; ++i) {
+            o.GetTransform().SetPosition({x, 0, o.GetTransform().Position().z + 1.0f});
+            world.Frames(1);
+        }
+    };
+    auto segments = [&] {
+        engine::RenderList list;
+        engine::ViewInfo view;
+        view.time = world.engine.GetClock().Time();
+        trail->Submit(list, view);
+        return list.Blended().size() / 6;
+    };
+    drive(10, 0);
+    ASSERT_EQ(trail->PointCount(), 10);
+    trail->emitting = false;
+    drive(5, 0);
+    EXPECT_EQ(trail->PointCount(), 10) << "nothing new while not emitting";
+    // Emitting again two lanes over: two strips of 10 and 5 points, not joined across.
+    trail->emitting = true;
+    drive(5, 8);
+    EXPECT_EQ(trail->PointCount(), 15);
+    EXPECT_EQ(segments(), 9u + 4u);
+    trail->emitting = false;
+    world.Frames(40);
+    EXPECT_EQ(trail->PointCount(), 0) << "all aged away, the last point too";
+    EXPECT_EQ(segments(), 0u);
+}
+
 TEST(ShadowsAndRibbons, ALineFollowsItsTransforms) {
     Tests::EngineWorld world;
     auto& hand = world.Scene().CreateObject("hand");
