@@ -287,6 +287,7 @@ private:
         uint32_t index;
     };
     std::vector<PairOrder> pairOrder_;  // curPairs_ sorted by key (CollectPairs)
+    std::vector<uint64_t> packedOrder_;  // the same, keys and index packed to sort
     // The trigger pairs' keys of the last step (and of this one, being
     // collected): what a still pair is looked up in. Not purged when a
     // collider leaves: one that comes back has changed.
