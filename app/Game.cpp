@@ -13,6 +13,10 @@
 #include "core/update/UpdateSystem.h"
 #include "core/util/MaterialBlockLookup.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/debugui/DebugPanel.h"
+#include "engine/services/AnalyticsService.h"
+#include "engine/services/SocialService.h"
+#include "flow/DebugOptions.h"
 #include "engine/content/ContentBuilder.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
@@ -132,6 +136,10 @@ const Profile::TaskManager* Game::TaskManager() const {
 void Game::Load() {
     GM::ProgramRequests::ResetForTests();  // nothing asked before the game runs
     LoadScene();
+    // The debug panel's options, once the first scene is there (a scene loaded
+    // anew keeps them).
+    GM::DebugOptions::OnStartup(engine_->Debug().Options());
+    if (options_.debugPanel) engine_->Debug().SetOpen(true);
     runs_ = std::make_unique<RunRecorder>(engine_->GetClock(), options_.runs);
     runs_->SetDistanceMeasure([this] { return CameraDistance(); });
     tasks_ = std::make_unique<TaskTally>(TaskManager());
@@ -227,6 +235,11 @@ nlohmann::json Game::Report() const {
                   {"master_gain", audio.MasterGain()},
                   {"sources", audio.SourceCount()},
                   {"playing", audio.PlayingCount()}};
+    const engine::IAnalyticsService& analytics = engine_->Analytics();
+    r["analytics"] = {{"initialised", analytics.IsInitialized()},
+                      {"app_activations", engine_->Social().AppActivations()},
+                      {"events", nlohmann::json(analytics.Events())}};
+    r["debug_panel"] = {{"open", engine_->Debug().IsOpen()}};
     r["lane_chains"] = LaneChainFault().empty() ? "valid" : LaneChainFault();
     r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning) - warningsBaseline_},
                 {"errors", engine::Log::Count(engine::LogLevel::Error) - errorsBaseline_}};

@@ -23,6 +23,8 @@ std::string UsageText() {
            "  --at-frame N      the frame (counted from 1) --screenshot writes\n"
            "  --finish-frames   wait for each frame to be drawn before the next, so the\n"
            "                    report's loop times include drawing (for measuring)\n"
+           "  --debug-panel     open the debug panel from the first frame (F1 or a\n"
+           "                    three-finger tap opens and closes it)\n"
            "  --help            show this text\n"
            "Without a display run under a virtual one (xvfb-run -a laneraider ...) or with --headless.\n";
 }
@@ -73,6 +75,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             }
         } else if (r.Is("--finish-frames")) {
             o.finishFrames = true;
+        } else if (r.Is("--debug-panel")) {
+            o.debugPanel = true;
         } else if (r.Is("--fullscreen")) {
             o.fullscreen = true;
         } else if (r.Is("--screenshot")) {

@@ -24,6 +24,7 @@ struct Options {
     bool fullscreen = false;
     std::string screenshotFile;  // write frame `atFrame` here as a PNG, then stop
     long long atFrame = -1;
+    bool debugPanel = false;    // the debug panel opens with the game
     bool finishFrames = false;  // wait for each frame to be drawn (the loop's times then include drawing)
     bool help = false;
 };

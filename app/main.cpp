@@ -12,6 +12,7 @@
 
 #include "app/Game.h"
 #include "engine/content/ContentError.h"
+#include "engine/debugui/DebugPanel.h"
 #include "engine/log/Log.h"
 #include "engine/platform/FileStore.h"
 #include "engine/platform/MainLoop.h"
@@ -155,6 +156,7 @@ bool WindowedFrame(Program& p) {
     const double interval = now - p.last;
     p.last = now;
     game.RunFrame(dt);
+    engine.Debug().RenderGL(size.x, size.y);  // over the frame, before it is read or shown
     if (!p.options.screenshotFile.empty() && game.Frames() >= p.options.atFrame) {
         std::vector<uint8_t> pixels;
         int width = 0, height = 0;

@@ -8,6 +8,7 @@
 #include "cars/CarRide.h"
 #include "cars/CarSteal.h"
 #include "cars/CrashTrigger.h"
+#include "cars/CurveSkidding.h"
 #include "cars/ITrafficDriver.h"
 #include "cars/StealProgressBar.h"
 #include "core/pooling/PoolingExt.h"

@@ -3,7 +3,10 @@
 #include <stdexcept>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/debugui/DebugPanel.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/services/LocalAnalyticsService.h"
+#include "engine/services/LocalSocialService.h"
 #include "engine/ui/UiEventSystem.h"
 
 namespace engine {
@@ -17,6 +20,17 @@ Engine::Engine(std::string contentRoot)
     g_current = this;
     scene_.engine_ = this;
     ui_ = std::make_unique<UiEventSystem>(scene_, input_);
+    debugPanel_ = std::make_unique<DebugPanel>(input_);
+    analytics_ = std::make_unique<LocalAnalyticsService>();
+    social_ = std::make_unique<LocalSocialService>();
+}
+
+void Engine::SetAnalytics(std::unique_ptr<IAnalyticsService> service) {
+    if (service) analytics_ = std::move(service);
+}
+
+void Engine::SetSocial(std::unique_ptr<ISocialService> service) {
+    if (service) social_ = std::move(service);
 }
 
 Engine::~Engine() {
@@ -35,6 +49,7 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 void Engine::RunFrame(double unscaledSeconds) {
     const double real = realClock_ ? realClock_() : clock_.UnscaledTime() + unscaledSeconds;
     input_.BeginFrame();
+    debugPanel_->Frame(unscaledSeconds);  // what the panel changes counts in this frame
     loop_.RunFrame(unscaledSeconds, real);
     audio_->EndFrame(unscaledSeconds);
 }

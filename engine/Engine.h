@@ -11,6 +11,9 @@
 namespace engine {
 
 class AudioDevice;
+class DebugPanel;
+class IAnalyticsService;
+class ISocialService;
 class PhysicsWorld;
 class UiEventSystem;
 
@@ -41,6 +44,15 @@ public:
     // Hands presses on the scene's canvases to their controls before the game
     // sees the pointer.
     UiEventSystem& Ui() { return *ui_; }
+    // The debug panel: sees every input event first, closed until F1 or a
+    // three-finger tap opens it; its options registry lists what it shows.
+    DebugPanel& Debug() { return *debugPanel_; }
+    // The outside services the game starts at launch: local ones that keep
+    // what they are told in memory, unless a test puts others in.
+    IAnalyticsService& Analytics() { return *analytics_; }
+    ISocialService& Social() { return *social_; }
+    void SetAnalytics(std::unique_ptr<IAnalyticsService> service);
+    void SetSocial(std::unique_ptr<ISocialService> service);
     // The audio device: closed until the program or a test opens it; sources
     // made before it opens get their voices when it does.
     AudioDevice& Audio() { return *audio_; }
@@ -62,6 +74,9 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     Input input_;
     std::unique_ptr<UiEventSystem> ui_;
+    std::unique_ptr<DebugPanel> debugPanel_;
+    std::unique_ptr<IAnalyticsService> analytics_;
+    std::unique_ptr<ISocialService> social_;
     double (*realClock_)() = nullptr;
 };
 

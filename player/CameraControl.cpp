@@ -23,6 +23,7 @@ LR_REGISTER_TYPE(engine::TypeRegistry::Component<CameraControl>("CameraControl")
 void CameraControl::Awake() {
     if (!_spawnPoint) throw engine::ContentError(LogPrefix() + "needs _spawnPoint");
     if (!_transform) _transform = &GetTransform();
+    ApplyDebugOptions();  // the angles the camera's children are laid out for, from creation on
     Hub::PlayerPositionChanged.Subscribe([this](glm::vec3 p) { _playerPos = {p.x, 0.0f, p.z}; }).AddTo(*this);
     Hub::PlayerSpawned.Subscribe([this](Player*) { StartFollow(); }).AddTo(*this);
     Hub::GameOver.Subscribe([this] { OnGameOver(); }).AddTo(*this);
@@ -41,7 +42,18 @@ void CameraControl::OnDisable() {
     m_Following = false;
 }
 
-void CameraControl::PlaceAtSpawnPoint() { _transform->SetPosition(_spawnPoint->Position() + _offset); }
+// The debug options are the one source of the offset and the angles, between
+// runs too: the scene sets neither, and a change in the menu shows there.
+void CameraControl::ApplyDebugOptions() {
+    const Utility::CameraDebugOptions& o = Utility::CameraDebugOptions::Instance();
+    _offset = {o.OffseX(), o.OffsetY(), o.OffsetZ()};
+    _transform->SetEulerAngles({o.CameraRotX(), o.CameraRotY(), o.CameraRotZ()});
+}
+
+void CameraControl::PlaceAtSpawnPoint() {
+    ApplyDebugOptions();
+    _transform->SetPosition(_spawnPoint->Position() + _offset);
+}
 
 void CameraControl::StartFollow() {
     PlaceAtSpawnPoint();
@@ -58,9 +70,7 @@ void CameraControl::OnGameOver() {
 // Reads the engine's frame time rather than the update loop's step, so the
 // camera settles also while the loop is paused.
 void CameraControl::OnSystemLateUpdate(float) {
-    const Utility::CameraDebugOptions& o = Utility::CameraDebugOptions::Instance();
-    _offset = {o.OffseX(), o.OffsetY(), o.OffsetZ()};
-    _transform->SetEulerAngles({o.CameraRotX(), o.CameraRotY(), o.CameraRotZ()});
+    ApplyDebugOptions();
 
     const glm::vec3 target = _playerPos + _offset;
     const glm::vec3 current = _transform->Position();

@@ -18,7 +18,7 @@ cmd="${1:-build}"
 web_packages=(emscripten chromium dpkg-dev)
 # node and npm run the browser test; a machine may have them from elsewhere.
 command -v node >/dev/null && command -v npm >/dev/null || web_packages+=(nodejs npm)
-source_packages=(bullet box2d freetype)
+source_packages=(bullet box2d freetype imgui)
 
 have_packages() {
   for p in "$@"; do

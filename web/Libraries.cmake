@@ -4,7 +4,7 @@
 # LR_WEB_SOURCES. Only the parts the game links are compiled. The targets get
 # the names the desktop build finds, so the rest of the build is the same.
 set(LR_WEB_SOURCES "${CMAKE_BINARY_DIR}/src" CACHE PATH "Unpacked source packages (scripts/web.sh)")
-foreach(pkg bullet box2d freetype)
+foreach(pkg bullet box2d freetype imgui)
   if(NOT EXISTS "${LR_WEB_SOURCES}/${pkg}/.unpacked")
     message(FATAL_ERROR "${LR_WEB_SOURCES}/${pkg} is missing: build the web version with scripts/web.sh")
   endif()
@@ -88,3 +88,13 @@ target_compile_definitions(lr_web_freetype PRIVATE FT2_BUILD_LIBRARY
   "FT_CONFIG_MODULES_H=<lr_ftmodule.h>" "FT_CONFIG_OPTIONS_H=<lr_ftoption.h>")
 target_compile_options(lr_web_freetype PRIVATE -w)
 add_library(PkgConfig::FREETYPE ALIAS lr_web_freetype)
+
+# Dear ImGui for the debug panel: its core and the OpenGL 3 renderer in its
+# OpenGL ES 3 (WebGL 2) form. The headers are found as on the desktop
+# (<imgui.h>, <backends/imgui_impl_opengl3.h>).
+set(IMGUI_DIR "${LR_WEB_SOURCES}/imgui")
+add_library(lr_web_imgui STATIC ${IMGUI_DIR}/imgui.cpp ${IMGUI_DIR}/imgui_draw.cpp ${IMGUI_DIR}/imgui_tables.cpp
+  ${IMGUI_DIR}/imgui_widgets.cpp ${IMGUI_DIR}/backends/imgui_impl_opengl3.cpp)
+target_include_directories(lr_web_imgui SYSTEM PUBLIC "${IMGUI_DIR}")
+target_compile_definitions(lr_web_imgui PRIVATE IMGUI_IMPL_OPENGL_ES3)
+target_compile_options(lr_web_imgui PRIVATE -w)

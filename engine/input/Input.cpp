@@ -14,6 +14,7 @@ void Input::BeginFrame() {
     for (bool& k : keysPressed_) k = false;
     applying_.swap(queue_);  // events queued while applying wait for the next frame
     for (const InputEvent& e : applying_) {
+        if (filter_ && filter_->Filter(e)) continue;
         switch (e.type) {
             case InputEvent::Type::PointerDown:
                 if (primaryFinger_ >= 0 && primaryFinger_ != e.finger && !multiTouch_) break;  // a second finger

@@ -21,8 +21,19 @@ struct InputEvent {
 };
 
 // The desktop aids: Space holds like a finger, arrows and A/D steer; Back is
-// Escape or the system's back gesture.
-enum class Key : int { None = 0, Space, Left, Right, Up, Down, Back };
+// Escape or the system's back gesture; F1 opens and closes the debug panel.
+enum class Key : int { None = 0, Space, Left, Right, Up, Down, Back, F1 };
+
+// Sees every queued event before the pointer and key state do, in the order
+// they came: the debug panel watches for its key and gestures there and takes
+// the presses that land on it. Called from Input::BeginFrame.
+class InputEventFilter {
+public:
+    virtual ~InputEventFilter() = default;
+    // True keeps the event from the game. A filter that takes a press must
+    // take that finger's moves and release as well.
+    virtual bool Filter(const InputEvent& e) = 0;
+};
 
 // The primary pointer and the keys, updated once at the start of each frame
 // from the events queued since the last frame. With multi-touch off (the
@@ -56,6 +67,9 @@ public:
     // The router offered each new primary press first (none: every press is
     // the game's). Not owned.
     void SetPointerRouter(PointerRouter* router) { router_ = router; }
+    // The filter every event passes first (none: every event is the game's). Not owned.
+    void SetEventFilter(InputEventFilter* filter) { filter_ = filter; }
+
     // Whether the primary pointer is down on something the router claimed.
     bool PointerClaimed() const { return claimed_; }
 
@@ -68,7 +82,7 @@ private:
     bool held_ = false, pressed_ = false, released_ = false;
     int primaryFinger_ = -1;
     glm::vec2 position_{0};
-    static constexpr int kKeyCount = 7;
+    static constexpr int kKeyCount = 8;
     bool keys_[kKeyCount] = {};
     bool keysPressed_[kKeyCount] = {};
     bool keyHoldsPointer_ = false;
@@ -77,6 +91,7 @@ private:
     bool multiTouch_ = true;
     bool claimed_ = false;
     PointerRouter* router_ = nullptr;
+    InputEventFilter* filter_ = nullptr;
     glm::vec2 screen_{540, 960};
 };
 

@@ -137,9 +137,10 @@ TEST(Options, BotGarageBrowsesTheCarouselAndImpliesTheBot) {
 }
 
 TEST(Options, ReadsTheWindowAndScreenshotOptions) {
-    const char* argv[] = {"laneraider", "--size", "720x1280", "--fullscreen", "--screenshot", "shot.png", "--at-frame", "600"};
+    const char* argv[] = {"laneraider", "--size",     "720x1280",   "--fullscreen", "--screenshot",
+                          "shot.png",   "--at-frame", "600",        "--debug-panel"};
     std::string error;
-    auto o = App::ParseOptions(8, argv, error);
+    auto o = App::ParseOptions(9, argv, error);
     ASSERT_TRUE(o.has_value()) << error;
     EXPECT_EQ(o->width, 720);
     EXPECT_EQ(o->height, 1280);
@@ -147,6 +148,7 @@ TEST(Options, ReadsTheWindowAndScreenshotOptions) {
     EXPECT_FALSE(o->headless);
     EXPECT_EQ(o->screenshotFile, "shot.png");
     EXPECT_EQ(o->atFrame, 600);
+    EXPECT_TRUE(o->debugPanel);
     EXPECT_NE(App::UsageText().find("xvfb-run -a"), std::string::npos);
 }
 

@@ -23,7 +23,7 @@ using Generator::RandomRoadGenerator;
 using GM::Hub;
 
 // The pooler and the generator as the game scene has them.
-const char* kScene = R"({"scene": "road", "objects": [
+const char* kRoadScene = R"({"scene": "road", "objects": [
   {"name": "Pooler", "components": [{"type": "GenericPooler"}]},
   {"name": "RoadGenerator", "components": [{"type": "RandomRoadGenerator", "fields": {
       "_roadDataList": ["@road/RoadDataListStart", "@road/RoadDataListFar"]}}]}]})";
@@ -40,7 +40,7 @@ protected:
         const std::string file = ::testing::TempDir() + "/road-" +
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
                                  std::to_string(::getpid()) + ".scene.json";
-        std::ofstream(file) << kScene;
+        std::ofstream(file) << kRoadScene;
         engine::LoadSceneFile(world.Scene(), world.engine.Assets(), file);
         gen = world.Scene().FindObjectOfType<RandomRoadGenerator>();
         ASSERT_NE(gen, nullptr);

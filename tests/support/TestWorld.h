@@ -9,6 +9,7 @@
 #include "core/util/MaterialBlockLookup.h"
 #include "core/util/StringCache.h"
 #include "core/debug/CameraDebugOptions.h"
+#include "flow/DebugOptions.h"
 #include "flow/Hub.h"
 #include "flow/ProgramRequests.h"
 #include "cars/CarFleet.h"
@@ -39,6 +40,7 @@ inline void ResetGlobals() {
     Cars::CarFleet::ResetForTests();
     Utility::CameraDebugOptions::Instance().Reset();
     GM::ProgramRequests::ResetForTests();
+    GM::DebugOptions::ResetForTests();
 }
 
 // A player who has completed the guided first runs three times: runs start

@@ -247,6 +247,19 @@ async function main() {
             `the record is kept over a reload (${again.profile.CurrentRecordValue}, was ${record})`);
       check(again.profile.InGameCurrency === t1.profile.InGameCurrency, 'the coins are kept over a reload');
     }
+    // Three fingers down together open the debug panel; F1 closes it.
+    const touches = await page.target().createCDPSession();
+    const fingers = [1, 2, 3].map((id) => ({ x: 120 * id, y: 300, id }));
+    await touches.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers });
+    await touches.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    const opened = await waitFor(page, 'three fingers open the debug panel', (s) => s.debug_panel && s.debug_panel.open, 20);
+    if (check(opened && opened.debug_panel.open, 'three fingers down together open the debug panel')) {
+      await sleep(300);
+      await page.screenshot({ path: join(shots, 'web-debug-panel.png') });
+      await page.keyboard.press('F1');
+      const closed = await waitFor(page, 'F1 closes the debug panel', (s) => !s.debug_panel.open, 20);
+      check(closed && !closed.debug_panel.open, 'F1 closes the debug panel');
+    }
     check(errors.length === 0, `no errors on the page${errors.length ? ': ' + errors.slice(0, 3).join(' | ') : ''}`);
 
     if (nativeProgram) await sameRunsAsNative(browser, origin);

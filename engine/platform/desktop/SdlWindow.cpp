@@ -53,6 +53,7 @@ private:
             case SDLK_UP: case SDLK_w: return Key::Up;
             case SDLK_DOWN: case SDLK_s: return Key::Down;
             case SDLK_ESCAPE: case SDLK_AC_BACK: return Key::Back;
+            case SDLK_F1: return Key::F1;
             default: return Key::None;
         }
     }

@@ -132,6 +132,7 @@ private:
         if (!std::strcmp(key, "ArrowRight") || !std::strcmp(key, "d") || !std::strcmp(key, "D")) return Key::Right;
         if (!std::strcmp(key, "ArrowUp") || !std::strcmp(key, "w") || !std::strcmp(key, "W")) return Key::Up;
         if (!std::strcmp(key, "ArrowDown") || !std::strcmp(key, "s") || !std::strcmp(key, "S")) return Key::Down;
+        if (!std::strcmp(key, "F1")) return Key::F1;  // the debug panel, not the browser's help
         return Key::None;
     }
     static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
