@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include "bench/BulletBaseline.h"
 #include "bench/FrameStats.h"
 #include "bench/PhysicsReplay.h"
+#include "core/pooling/AutoPooler.h"
 #include "core/pooling/GenericPool.h"
 #include "core/pooling/PoolingExt.h"
 #include "core/util/ComponentLookup.h"
@@ -111,34 +113,91 @@ int ScaleTraffic(App::Game& game, const Traffic& traffic) {
     return roads->_initialSegmentCount;
 }
 
-// How many cars of one model (or road segments of one kind) are out at once
-// is chance: in dense traffic a long warm-up still leaves a pool a few short
-// of a peak yet to come. Each car model's and segment kind's pool is kept at
-// its peak, a quarter more and two (made between runs, during the warm-up,
-// so what their making grows settles before the measured frames).
-void KeepHeadroom(Pooling::GenericPooler& pooler, const engine::Template* tpl) {
-    const Pooling::GenericPool* pool = tpl ? pooler.FindPool(tpl) : nullptr;
-    if (!pool) return;
-    const size_t peak = pool->PeakInUse();
-    const size_t want = peak + peak / 4 + 2;
-    if (pool->GetTotalObjectCount() >= want) return;
-    const size_t inUse = pool->InUseElements.Size();
-    pooler.SustainPool(tpl, static_cast<int>(want - inUse), glm::vec3(0, -100, 0), false);
-}
+// How many objects of one pool are out at once is chance: in dense traffic a
+// long warm-up still leaves a pool a few short of a peak yet to come. The
+// pools of every car model and road segment kind, and every other pool seen
+// to grow from one run's end to the next (the obstacles of a longer road, the
+// effect played at each of the bot's many landings), are kept at their peak,
+// a quarter more and two (made between runs, during the warm-up, so what
+// their making grows settles before the measured frames). A pool that never
+// grew after the first run (the character's) is left as the game made it.
+class PoolHeadroom {
+public:
+    void AtRunEnd(App::Game& game) {
+        engine::Scene& scene = game.GetEngine().GetScene();
+        Pooling::GenericPooler* generic = Pooling::PoolingExt::GetGenericPooler();
+        if (generic) {
+            if (auto* cars = scene.FindObjectOfType<Generator::RandomCarGenerator>(); cars && cars->_carDataList)
+                for (const Data::CarData* car : cars->_carDataList->AllCars())
+                    if (car) Keep(*generic, car->Prefab());
+            if (auto* roads = scene.FindObjectOfType<Generator::RandomRoadGenerator>())
+                for (Generator::RoadDataList* list : roads->_roadDataList)
+                    if (list)
+                        for (Generator::RoadData* road : list->_listRoadSegment)
+                            if (road) Keep(*generic, road->Prefab());
+        }
+        for (Pooling::GenericPooler* pooler :
+             {generic, static_cast<Pooling::GenericPooler*>(Pooling::PoolingExt::GetAutoPooler())}) {
+            if (!pooler) continue;
+            templates_.clear();
+            pooler->CollectTemplates(templates_);
+            for (const engine::Template* tpl : templates_) {
+                const int total = pooler->GetTotalObjectCount(tpl);
+                const auto last = lastTotals_.find(tpl);
+                if (last != lastTotals_.end() && total > last->second) grows_.insert(tpl);
+                if (grows_.count(tpl)) Keep(*pooler, tpl);
+                lastTotals_[tpl] = pooler->GetTotalObjectCount(tpl);
+            }
+        }
+    }
 
-void KeepTrafficPoolHeadroom(App::Game& game) {
-    Pooling::GenericPooler* pooler = Pooling::PoolingExt::GetGenericPooler();
-    if (!pooler) return;
-    engine::Scene& scene = game.GetEngine().GetScene();
-    if (auto* cars = scene.FindObjectOfType<Generator::RandomCarGenerator>(); cars && cars->_carDataList)
-        for (const Data::CarData* car : cars->_carDataList->AllCars())
-            if (car) KeepHeadroom(*pooler, car->Prefab());
-    if (auto* roads = scene.FindObjectOfType<Generator::RandomRoadGenerator>())
-        for (Generator::RoadDataList* list : roads->_roadDataList)
-            if (list)
-                for (Generator::RoadData* road : list->_listRoadSegment)
-                    if (road) KeepHeadroom(*pooler, road->Prefab());
-}
+private:
+    static void Keep(Pooling::GenericPooler& pooler, const engine::Template* tpl) {
+        const Pooling::GenericPool* pool = tpl ? pooler.FindPool(tpl) : nullptr;
+        if (!pool) return;
+        const size_t peak = pool->PeakInUse();
+        const size_t want = peak + peak / 4 + 2;
+        if (pool->GetTotalObjectCount() >= want) return;
+        const size_t inUse = pool->InUseElements.Size();
+        pooler.SustainPool(tpl, static_cast<int>(want - inUse), glm::vec3(0, -100, 0), pooler.IsAutoPooler());
+    }
+
+    std::vector<const engine::Template*> templates_;
+    std::map<const engine::Template*, int> lastTotals_;
+    std::set<const engine::Template*> grows_;
+};
+
+// Consecutive interleaved frames in ten blocks: each block's ratio of the
+// median of its A frames to the median of its B frames gives the spread of
+// the ratio over the play.
+class BlockRatios {
+public:
+    BlockRatios(size_t frames, std::vector<double>& ratios)
+        : blockFrames_(std::max<size_t>(2, frames / kBlocks)), ratios_(ratios) {
+        a_.reserve(blockFrames_);
+        b_.reserve(blockFrames_);
+    }
+    void AddA(double ms) { a_.push_back(ms); }
+    void AddB(double ms) { b_.push_back(ms); }
+    // After frame i (from 0): a block ends every blockFrames frames.
+    void EndFrame(size_t i) {
+        if ((i + 1) % blockFrames_ == 0) Close();
+    }
+    void Close() {
+        if (!a_.empty() && !b_.empty()) {
+            const double b = FrameStats::Of(b_).median;
+            if (b > 0) ratios_.push_back(FrameStats::Of(a_).median / b);
+        }
+        a_.clear();
+        b_.clear();
+    }
+
+private:
+    static constexpr size_t kBlocks = 10;
+    size_t blockFrames_;
+    std::vector<double>& ratios_;
+    std::vector<double> a_, b_;
+};
 
 }  // namespace
 
@@ -180,6 +239,7 @@ PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseli
         // as traffic first needs them, lists keep the room of their peak;
         // one quiet run is not enough, a short one never reaches the peak).
         // Every traffic warms so: a denser road only takes longer.
+        PoolHeadroom headroom;
         size_t poolsBefore = Pooling::PoolingExt::TotalObjects();
         engine::AllocationTally::BeginCounting();
         long heapBefore = engine::AllocationTally::Count();
@@ -197,12 +257,13 @@ PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseli
             poolsBefore = pools;
             heapBefore = heap;
             if (game.RunsEnded() == runs) continue;
-            KeepTrafficPoolHeadroom(game);
+            headroom.AtRunEnd(game);
             if (Pooling::PoolingExt::TotalObjects() != poolsBefore) {
                 lastGrowth = game.Frames();
                 poolsBefore = Pooling::PoolingExt::TotalObjects();
-                heapBefore = engine::AllocationTally::Count();
             }
+            // What the headroom's own bookkeeping allocated is not the game's.
+            heapBefore = engine::AllocationTally::Count();
             if (game.RunsEnded() >= options.warmupRuns && game.Frames() - lastGrowth >= options.frames) break;
         }
         engine::AllocationTally::EndCounting();
@@ -293,19 +354,7 @@ PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseli
                 clockCost = (engine::detail::BulletTime::NowMs() - c0) / kProbes;
                 result.floorClockCostUs = clockCost * 1e3 + (sink < 0 ? 1 : 0);
             }
-            constexpr size_t kBlocks = 10;
-            const size_t blockFrames = std::max<size_t>(2, n / kBlocks);
-            std::vector<double> blockA, blockB;
-            blockA.reserve(blockFrames);
-            blockB.reserve(blockFrames);
-            auto closeBlock = [&] {
-                if (!blockA.empty() && !blockB.empty()) {
-                    const double b = FrameStats::Of(blockB).median;
-                    if (b > 0) result.floorRatios.push_back(FrameStats::Of(blockA).median / b);
-                }
-                blockA.clear();
-                blockB.clear();
-            };
+            BlockRatios blocks(n, result.floorRatios);
             for (size_t i = 0; i < n; ++i) {
                 const bool timed = (i % 2) == 1;
                 const bool inRun = game.Runs() && game.Runs()->InRun();
@@ -325,15 +374,15 @@ PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseli
                                                             clockCost * static_cast<double>(engine::detail::BulletTime::calls));
                         result.floorBulletMs.push_back(ms);
                         result.floorCalls.push_back(static_cast<int>(engine::detail::BulletTime::calls));
-                        blockB.push_back(ms);
+                        blocks.AddB(ms);
                     } else {
                         result.floorFrameMs.push_back(t1 - t0);
-                        blockA.push_back(t1 - t0);
+                        blocks.AddA(t1 - t0);
                     }
                 }
-                if ((i + 1) % blockFrames == 0) closeBlock();
+                blocks.EndFrame(i);
             }
-            closeBlock();
+            blocks.Close();
         }
 
         {
@@ -343,19 +392,7 @@ PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseli
             // plain Bullet world brought level with the game's first
             // (untimed), the replay timed.
             PhysicsReplay replay(physics);
-            constexpr size_t kBlocks = 10;
-            const size_t blockFrames = std::max<size_t>(2, n / kBlocks);
-            std::vector<double> blockA, blockB;
-            blockA.reserve(blockFrames);
-            blockB.reserve(blockFrames);
-            auto closeBlock = [&] {
-                if (!blockA.empty() && !blockB.empty()) {
-                    const double b = FrameStats::Of(blockB).median;
-                    if (b > 0) result.replayRatios.push_back(FrameStats::Of(blockA).median / b);
-                }
-                blockA.clear();
-                blockB.clear();
-            };
+            BlockRatios blocks(n, result.replayRatios);
             for (size_t i = 0; i < n; ++i) {
                 const bool replayed = (i % 2) == 1;
                 const bool inRun = game.Runs() && game.Runs()->InRun();
@@ -385,15 +422,15 @@ PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseli
                         result.replayPairs.push_back(replay.Pairs());
                         result.replayGameObjects.push_back(physics.Impl().BulletWorld().getNumCollisionObjects());
                         result.replayObjects.push_back(replay.Objects());
-                        blockB.push_back(replayMs);
+                        blocks.AddB(replayMs);
                     } else {
                         result.replayFrameMs.push_back(t1 - t0);
-                        blockA.push_back(t1 - t0);
+                        blocks.AddA(t1 - t0);
                     }
                 }
-                if ((i + 1) % blockFrames == 0) closeBlock();
+                blocks.EndFrame(i);
             }
-            closeBlock();
+            blocks.Close();
         }
 
         if (baseline) {

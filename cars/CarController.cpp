@@ -162,6 +162,7 @@ void CarController::Decommission(bool bForce) {
     AttachedPlayerPreviously = false;
     m_StandingLeft = false;
     m_Ride->OnDecommission();
+    m_Steal->OnDecommission();
     m_Look->UnHighlight();
     SetActiveSafe(_warning, false);
     SetActiveSafe(_skidmarks, false);

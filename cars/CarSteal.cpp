@@ -65,7 +65,9 @@ engine::Routine CarSteal::StealYourCar() {
     UI::StealProgressBar* bar = m_Car->_stealCarProgressBar;
     if (bar) {
         m_FillStartTimer = bar->FillDuration();
-        // The bar's root stays hidden in the template until a steal needs it.
+        // The bar's root stays hidden in the template until a steal needs it;
+        // a done mark is only ever shown by the steal that earned it.
+        SetActiveSafe(bar->_imageDone, false);
         SetActiveSafe(bar->_prefab, true);
         SetActiveSafe(bar->_progressBar, true);
     }
@@ -96,13 +98,27 @@ void CarSteal::OnRelease() {
     Stop();
     if (!m_Car) return;
     m_Car->SetSkidding(false);
-    if (UI::StealProgressBar* bar = m_Car->_stealCarProgressBar) SetActiveSafe(bar->_progressBar, false);
+    UI::StealProgressBar* bar = m_Car->_stealCarProgressBar;
+    if (!bar) return;
+    SetActiveSafe(bar->_progressBar, false);
+    // Without a done mark the root shows nothing more: it goes too, so a car
+    // left behind after an abandoned steal keeps no canvas laid out.
+    const engine::SceneObject* done = bar->ImageDone();
+    if (!done || !done->ActiveSelf()) SetActiveSafe(bar->_prefab, false);
 }
 
-void CarSteal::OnLevelCleanUp() {
-    if (!m_Car) return;
-    const Data::CarData* data = m_Car->_carData;
-    if (data && data->IsUnlocked() && m_Car->_stealCarProgressBar) SetActiveSafe(m_Car->_stealCarProgressBar->_prefab, false);
+// Every car's bar goes at the clean-up, not only an unlocked model's: the bar
+// of an abandoned steal keeps nothing to show, and a root left on would keep
+// its canvas laid out for as long as the car idles in its pool.
+void CarSteal::OnLevelCleanUp() { HideBar(); }
+
+void CarSteal::OnDecommission() { HideBar(); }
+
+void CarSteal::HideBar() {
+    UI::StealProgressBar* bar = m_Car ? m_Car->_stealCarProgressBar : nullptr;
+    if (!bar) return;
+    SetActiveSafe(bar->_prefab, false);
+    SetActiveSafe(bar->_imageDone, false);
 }
 
 void CarSteal::UpdateBarFill() {

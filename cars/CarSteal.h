@@ -16,10 +16,14 @@ public:
     // its first wait, so its first signals come before AttachmentComplete.
     void Begin();
     // The touch was released: the steal stops, the car stops skidding and
-    // the bar hides. Releasing before the steal completes leaves the model locked.
+    // the bar hides (its root too, unless the done mark shows). Releasing
+    // before the steal completes leaves the model locked.
     void OnRelease();
-    // The level is cleared: the bar of an unlocked model goes away.
+    // The level is cleared: every car's bar goes away.
     void OnLevelCleanUp();
+    // The car goes back to its pool: the bar goes with it, so the car comes
+    // out again with no canvas of its own shown and no stale done mark.
+    void OnDecommission();
     // A steal routine (the wait or the completion after it) is running.
     bool IsStealing() const;
     // The bar's countdown: FillDuration when a steal starts, down by the
@@ -40,6 +44,7 @@ private:
     engine::Routine StealYourCar();
     engine::Routine StealCarDone();
     void Stop();
+    void HideBar();
 
     CarController* m_Car = nullptr;
     float m_FillStartTimer = 0;

@@ -26,7 +26,7 @@ void StealProgressBar::FillImage::SetFillAmount(float amount) {
     // The image on the object draws the fill; an object without one (a bare
     // car in a test) only keeps the amount.
     if (engine::SceneObject* object = _image.Get())
-        if (engine::Image* image = object->GetComponent<engine::Image>()) image->fillAmount = _fillAmount;
+        if (auto* image = object->GetComponentOfKind<engine::Image>(engine::UiKind::kImage)) image->fillAmount = _fillAmount;
 }
 
 }  // namespace UI

@@ -161,6 +161,15 @@ void GenericPooler::CollectStats(std::vector<PoolStats>& out) const {
               [](const PoolStats& a, const PoolStats& b) { return a.Template < b.Template; });
 }
 
+void GenericPooler::CollectTemplates(std::vector<const engine::Template*>& out) const {
+    std::vector<const GenericPool*> pools;
+    pools.reserve(PoolerLibrary.size());
+    for (const auto& [tpl, pool] : PoolerLibrary) pools.push_back(pool.get());
+    std::sort(pools.begin(), pools.end(),
+              [](const GenericPool* a, const GenericPool* b) { return a->PrefabName < b->PrefabName; });
+    for (const GenericPool* pool : pools) out.push_back(pool->Prefab);
+}
+
 size_t GenericPooler::TotalObjects() const {
     size_t total = 0;
     for (const auto& [tpl, pool] : PoolerLibrary) total += pool->GetTotalObjectCount();

@@ -131,6 +131,8 @@ public:
     void CollectStats(std::vector<PoolStats>& out) const;
     // Objects in all its pools; allocates nothing.
     size_t TotalObjects() const;
+    // The template of each pool, ordered by template name.
+    void CollectTemplates(std::vector<const engine::Template*>& out) const;
     // The pools that have elements in use (what is left at shutdown).
     std::vector<PoolStats> StillInUse() const;
 

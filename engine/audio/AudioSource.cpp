@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSource.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <AL/al.h>
 
@@ -59,6 +60,10 @@ void AudioSource::SetClip(AudioClip* clip) {
     alSourcei(id_, AL_LOOPING, loop_ ? AL_TRUE : AL_FALSE);
     alSourcef(id_, AL_PITCH, std::max(pitch_, 1e-3f));
     alSourcef(id_, AL_REFERENCE_DISTANCE, kReferenceDistance);
+    // A voice fresh from the device: everything is sent.
+    sentRelative_ = false;
+    sentGain_ = -1;
+    sentOffset_ = glm::vec3(std::numeric_limits<float>::quiet_NaN());
     Sync();
 }
 
@@ -75,14 +80,16 @@ void AudioSource::SetPitch(float pitch) {
     device_->Use();
     // The mix never quite stops a source at pitch 0; its gain goes to 0 instead (Sync).
     alSourcef(id_, AL_PITCH, std::max(pitch_, 1e-3f));
-    alSourcef(id_, AL_GAIN, AppliedGain());
+    sentGain_ = AppliedGain();
+    alSourcef(id_, AL_GAIN, sentGain_);
 }
 
 void AudioSource::SetVolume(float volume) {
     volume_ = std::max(volume, 0.0f);
     if (!id_) return;
     device_->Use();
-    alSourcef(id_, AL_GAIN, AppliedGain());
+    sentGain_ = AppliedGain();
+    alSourcef(id_, AL_GAIN, sentGain_);
 }
 
 void AudioSource::SetSpatialBlend(float blend) { spatialBlend_ = std::clamp(blend, 0.0f, 1.0f); }
@@ -132,9 +139,14 @@ bool AudioSource::IsPlaying() const {
     return state == AL_PLAYING;
 }
 
+// Only what changed since it was last sent goes to the device: each call
+// takes the mix's lock and queues an update for its next pass.
 void AudioSource::Sync() {
     if (!id_) return;
-    alSourcef(id_, AL_GAIN, AppliedGain());
+    if (const float gain = AppliedGain(); gain != sentGain_) {
+        alSourcef(id_, AL_GAIN, gain);
+        sentGain_ = gain;
+    }
     // Relative to the listener: flat sources sit on it, positional ones at
     // their offset from it scaled by the blend. Without a listener the
     // world origin listens.
@@ -149,8 +161,14 @@ void AudioSource::Sync() {
         }
         offset = spatialBlend_ * (glm::inverse(turn) * (p - ears));
     }
-    alSourcei(id_, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSource3f(id_, AL_POSITION, offset.x, offset.y, -offset.z);
+    if (!sentRelative_) {
+        alSourcei(id_, AL_SOURCE_RELATIVE, AL_TRUE);
+        sentRelative_ = true;
+    }
+    if (offset != sentOffset_) {
+        alSource3f(id_, AL_POSITION, offset.x, offset.y, -offset.z);
+        sentOffset_ = offset;
+    }
 }
 
 }  // namespace engine

@@ -1,4 +1,6 @@
 #pragma once
+#include <glm/glm.hpp>
+
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -64,6 +66,10 @@ private:
     int priority_ = 128;
     int startSample_ = 0;
     bool loop_ = false;
+    // What the voice was last given (Sync sends only changes).
+    float sentGain_ = -1;
+    glm::vec3 sentOffset_{0.0f};
+    bool sentRelative_ = false;
 };
 
 }  // namespace engine

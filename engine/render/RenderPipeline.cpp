@@ -60,12 +60,10 @@ void RenderPipeline::Render() {
         const Transform& ct = camera->GetTransform();
         const ViewInfo view{frame.cameraPosition, glm::normalize(ct.Forward()), glm::normalize(ct.Up()),
                             glm::normalize(ct.Right()), engine_.GetClock().Time()};
-        for (Renderer* r : Renderer::All()) {
-            if (&r->GetSceneObject().GetScene() != &scene) continue;
-            if (!r->IsActiveAndEnabled()) {
-                r->SetIsVisible(false);
-                continue;
-            }
+        // Only live renderers are culled; those that went idle since the
+        // last frame are marked unseen once, and idle ones are not visited.
+        Renderer::ForEachToCull(&scene, [&](Renderer& renderer) {
+            Renderer* r = &renderer;
             ++stats_.renderers;
             glm::vec3 lo, hi;
             // Particle systems are renderers without a box of their own: their
@@ -78,12 +76,12 @@ void RenderPipeline::Render() {
             }
             const bool seen = bounded && frustum.Intersects(lo, hi);
             r->SetIsVisible(seen);
-            if (!seen) continue;
+            if (!seen) return;
             ++stats_.visibleRenderers;
-            if (!draws) continue;
+            if (!draws) return;
             if (particles) ParticleDrawing::Submit(*r, list_, view);
             else r->Submit(list_, view);
-        }
+        });
     }
     // The screen's UI, laid out for the drawable size (headless too, so the
     // rectangles are current) and drawn over the scene.

@@ -1,10 +1,13 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+
 #include "engine/content/TypeRegistry.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Model.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/ShaderProperty.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -42,16 +45,61 @@ Renderer::Renderer() {
     auto& all = Registry();
     registryIndex_ = all.size();
     all.push_back(this);
+    // Made idle or not yet live: the next culling pass marks it unseen.
+    Join(*this);
 }
 
 Renderer::~Renderer() {
+    if (culled_) {
+        CullLists& c = Cull();
+        for (std::vector<Renderer*>* v : {&c.list, &c.joined})
+            if (auto it = std::find(v->begin(), v->end(), this); it != v->end()) v->erase(it);
+    }
     auto& all = Registry();
+    if (all[registryIndex_] != all.back()) Cull().sorted = false;
     all[registryIndex_] = all.back();
     all[registryIndex_]->registryIndex_ = registryIndex_;
     all.pop_back();
 }
 
 const std::vector<Renderer*>& Renderer::All() { return Registry(); }
+
+Renderer::CullLists& Renderer::Cull() {
+    // Room for every renderer of a warm game, as the registry has.
+    static CullLists lists = [] {
+        CullLists l;
+        l.list.reserve(8192);
+        l.joined.reserve(8192);
+        l.next.reserve(8192);
+        return l;
+    }();
+    return lists;
+}
+
+void Renderer::Join(Renderer& r) {
+    Cull().joined.push_back(&r);
+    r.culled_ = true;
+}
+
+void Renderer::OnLiveChanged(bool live) {
+    live_ = live;
+    if (live && !culled_) Join(*this);
+}
+
+// The pass walks the list in the order of All, as it walked All itself, so
+// what is drawn is submitted in the same order however objects come and go.
+// Only a renderer destroyed out of the middle of All moves another's place.
+void Renderer::SortCullList() {
+    auto& list = Cull().list;
+    std::sort(list.begin(), list.end(),
+              [](const Renderer* a, const Renderer* b) { return a->registryIndex_ < b->registryIndex_; });
+    Cull().sorted = true;
+}
+
+const void* Renderer::SceneOf() const {
+    const SceneObject* owner = HasOwner() ? &GetSceneObject() : nullptr;
+    return owner ? &owner->GetScene() : nullptr;
+}
 
 bool Renderer::WorldBounds(glm::vec3&, glm::vec3&) const { return false; }
 

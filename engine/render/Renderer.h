@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -57,17 +58,71 @@ public:
     // Every renderer in existence, in no particular order.
     static const std::vector<Renderer*>& All();
 
+    // What a culling pass walks instead of every renderer: the live ones
+    // (in the order of All) and those that stopped being live, or were made
+    // idle, since the last pass, which still have to be marked unseen. The
+    // pass calls this for each renderer of its scene and hears whether to
+    // cull it (live) or drop it (marked unseen and taken off the list).
+    template <class Fn>
+    static void ForEachToCull(const void* scene, Fn&& cull);
+    bool IsLive() const { return live_; }
+
 protected:
     // The renderer's surface overrides for one part's material.
     void ApplyBlock(const glm::vec4& baseColor, const glm::vec4& baseEmission, bool tint, glm::vec4& color,
                     glm::vec4& emission, float& grayscale) const;
 
+    void OnLiveChanged(bool live) override;
+
 private:
+    // The list in the order of All, what joined it since the last pass (to
+    // be merged in), and the room the next list is written to.
+    struct CullLists {
+        std::vector<Renderer*> list, joined, next;
+        bool sorted = true;  // false once a renderer's place in All moved
+    };
+    static CullLists& Cull();
+    static void Join(Renderer& r);
+    static void SortCullList();
+    const void* SceneOf() const;
+
     MaterialPropertyBlock block_;
     bool hasBlock_ = false;
     bool visible_ = true;
+    bool live_ = false;
+    bool culled_ = false;  // on the cull list
     size_t registryIndex_ = 0;
 };
+
+template <class Fn>
+void Renderer::ForEachToCull(const void* scene, Fn&& cull) {
+    CullLists& c = Cull();
+    if (!c.sorted) SortCullList();
+    // The few that joined are sorted and merged in as the list is walked.
+    if (c.joined.size() > 1)
+        std::sort(c.joined.begin(), c.joined.end(),
+                  [](const Renderer* a, const Renderer* b) { return a->registryIndex_ < b->registryIndex_; });
+    c.next.clear();
+    size_t i = 0, j = 0;
+    while (i < c.list.size() || j < c.joined.size()) {
+        const bool fromList =
+            j == c.joined.size() || (i < c.list.size() && c.list[i]->registryIndex_ < c.joined[j]->registryIndex_);
+        Renderer* r = fromList ? c.list[i++] : c.joined[j++];
+        if (r->SceneOf() != scene) {
+            c.next.push_back(r);
+            continue;
+        }
+        if (!r->live_) {
+            r->visible_ = false;
+            r->culled_ = false;
+            continue;
+        }
+        c.next.push_back(r);
+        cull(*r);
+    }
+    c.joined.clear();
+    c.list.swap(c.next);
+}
 
 // A renderer of a model (parts of built-in shapes) or of one mesh asset; with
 // neither it draws a unit box. "color" is the surface of a mesh or unit box,

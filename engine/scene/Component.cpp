@@ -13,6 +13,12 @@ Transform& Component::GetTransform() const { return owner_->GetTransform(); }
 Engine& Component::GetEngine() const { return owner_->GetScene().GetEngine(); }
 const std::string& Component::Name() const { return owner_->Name(); }
 
+void Component::StopHearingTriggerStay() {
+    if (!hearsTriggerStay_) return;
+    hearsTriggerStay_ = false;
+    if (owner_) --owner_->stayListeners_;
+}
+
 bool Component::IsActiveAndEnabled() const {
     return enabled_ && owner_ && owner_->ActiveInHierarchy() && !owner_->IsLoading();
 }
@@ -28,6 +34,7 @@ void Component::SetActiveState(bool active) {
     if (shouldBeLive == live_) return;
     live_ = shouldBeLive;
     Scene& scene = owner_->GetScene();
+    OnLiveChanged(live_);
     if (live_) {
         scene.OnComponentLive(*this, true);
         OnEnable();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/routine/Routine.h"
@@ -23,10 +24,16 @@ public:
     ~Component() override;
 
     SceneObject& GetSceneObject() const { return *owner_; }
+    bool HasOwner() const { return owner_ != nullptr; }
     Transform& GetTransform() const;
     // The engine running this component's scene: its clock, physics, input, routines.
     Engine& GetEngine() const;
     const std::string& Name() const;
+
+    // Kinds of component that hot engine loops look up by bit rather than by
+    // a dynamic cast (each type that has one sets it in its constructor; see
+    // engine/ui/UiKinds.h). 0 for most components.
+    uint32_t Kinds() const { return kinds_; }
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -50,7 +57,7 @@ public:
     // Every step a trigger overlap goes on. The default marks the component
     // as deaf to it, so the physics world stops making stay events that no
     // component of either side hears; an override must not call it.
-    virtual void OnTriggerStay(Collider&) { hearsTriggerStay_ = false; }
+    virtual void OnTriggerStay(Collider&) { StopHearingTriggerStay(); }
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
 
@@ -58,6 +65,10 @@ protected:
     Component() = default;
 
     virtual void Awake() {}
+    // For engine types that keep lists of their live instances: told first
+    // whenever the component becomes live (enabled and active in the
+    // hierarchy) or stops being live, before OnEnable or OnDisable.
+    virtual void OnLiveChanged(bool /*live*/) {}
     virtual void OnEnable() {}
     virtual void Start() {}
     virtual void OnDisable() {}
@@ -70,6 +81,9 @@ protected:
     virtual void LateUpdate() {}
     enum Callback : unsigned { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4 };
     void UseEngineCallbacks(unsigned callbacks) { callbacks_ = callbacks; }
+    void AddKinds(uint32_t kinds) { kinds_ |= kinds; }
+    // This type does not listen to stay events (its object keeps the count).
+    void StopHearingTriggerStay();
 
 private:
     friend class SceneObject;
@@ -87,6 +101,7 @@ private:
     bool live_ = false;  // enabled and active in hierarchy, OnEnable delivered
     bool startQueued_ = false;
     unsigned callbacks_ = 0;
+    uint32_t kinds_ = 0;
 };
 
 }  // namespace engine

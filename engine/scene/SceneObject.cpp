@@ -9,6 +9,7 @@ SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_
     transform_ = t.get();
     t->owner_ = this;
     t->awoken_ = true;
+    stayListeners_ = 1;  // the transform, until its first stay event
     components_.push_back(std::move(t));
 }
 
@@ -29,6 +30,8 @@ void SceneObject::SetLayer(int layer) {
 
 Component* SceneObject::AttachUninitialised(std::unique_ptr<Component> c) {
     c->owner_ = this;
+    componentKinds_ |= c->Kinds();
+    if (c->HearsTriggerStay()) ++stayListeners_;
     components_.push_back(std::move(c));
     return components_.back().get();
 }

@@ -53,6 +53,23 @@ public:
     // Adds a component made elsewhere (content loading); Awake is not called here.
     Component* AttachUninitialised(std::unique_ptr<Component> c);
 
+    // Whether any of its components may still listen to trigger stay events
+    // (Component::HearsTriggerStay), kept as a count: the physics world asks
+    // for every overlap that goes on, every step.
+    bool AnyComponentHearsTriggerStay() const { return stayListeners_ > 0; }
+
+    // Whether any component has one of these kinds: a quick no.
+    bool HasComponentKind(uint32_t kinds) const { return (componentKinds_ & kinds) != 0; }
+    // The first component of a kind, as the type that sets that kind (T or a
+    // base of it): what GetComponent<T> finds, without a cast per component.
+    template <class T>
+    T* GetComponentOfKind(uint32_t kind) const {
+        if (!(componentKinds_ & kind)) return nullptr;
+        for (const auto& c : components_)
+            if (c->Kinds() & kind) return static_cast<T*>(c.get());
+        return nullptr;
+    }
+
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
@@ -96,6 +113,7 @@ public:
 private:
     friend class Scene;
     friend class Transform;
+    friend class Component;
     friend class ContentBuilder;
     void Attach(std::unique_ptr<Component> c);
     void RefreshActiveInHierarchy(bool parentActive);
@@ -112,6 +130,8 @@ private:
     int sceneId_ = 0;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    uint32_t componentKinds_ = 0;  // every component's Kinds, or'ed
+    int stayListeners_ = 0;        // components whose HearsTriggerStay holds
     std::vector<std::function<void()>> onDestroyed_;
 };
 

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
+#include "engine/ui/UiKinds.h"
 #include "engine/ui/PointerHandler.h"
 
 namespace engine {
@@ -13,6 +14,8 @@ namespace engine {
 // Tints the graphic on its object while held or when not interactable.
 class Button final : public Component, public PointerHandler {
 public:
+    Button() { AddKinds(UiKind::kButton); }
+
     bool interactable = true;
     glm::vec4 pressedTint{0.8f, 0.8f, 0.8f, 1.0f};
     glm::vec4 disabledTint{0.6f, 0.6f, 0.6f, 0.6f};

@@ -37,6 +37,7 @@ std::vector<Canvas*>& Registry() {
 }  // namespace
 
 Canvas::Canvas() {
+    AddKinds(UiKind::kCanvas);
     Registry().push_back(this);
     items_.reserve(256);
 }
@@ -71,7 +72,8 @@ void Canvas::Layout(glm::vec2 screen) {
     camera_ = Camera::Main(GetSceneObject().GetScene());
     const UiRect root{glm::vec2(0), size_};
     Inherited in{glm::vec2(0), 1.0f, 1.0f, true, true};
-    if (const CanvasGroup* g = GetSceneObject().GetComponent<CanvasGroup>(); g && g->IsActiveAndEnabled()) {
+    if (const CanvasGroup* g = GetSceneObject().GetComponentOfKind<CanvasGroup>(UiKind::kCanvasGroup);
+        g && g->IsActiveAndEnabled()) {
         in.alpha = g->alpha;
         in.interactable = g->interactable;
         in.blocks = g->blocksPointer;
@@ -81,11 +83,19 @@ void Canvas::Layout(glm::vec2 screen) {
 
 void Canvas::Visit(Transform& t, const UiRect& parentLocal, const Inherited& parent) {
     SceneObject& object = t.GetSceneObject();
-    if (!object.ActiveInHierarchy() || object.GetComponent<Canvas>()) return;  // a nested canvas lays itself out
-    RectTransform* rt = object.GetComponent<RectTransform>();
+    if (!object.ActiveInHierarchy()) return;
+    // An object with no UI component of its own covers its parent's rectangle
+    // and passes everything on to its children.
+    if (!object.HasComponentKind(UiKind::kLaidOut)) {
+        for (Transform* child : t.Children()) Visit(*child, parentLocal, parent);
+        return;
+    }
+    if (object.HasComponentKind(UiKind::kCanvas)) return;  // a nested canvas lays itself out
+    RectTransform* rt = object.GetComponentOfKind<RectTransform>(UiKind::kRectTransform);
     // An object without a rectangle covers its parent's.
     if (rt && camera_)
-        if (WorldAnchor* anchor = object.GetComponent<WorldAnchor>(); anchor && anchor->Enabled())
+        if (WorldAnchor* anchor = object.GetComponentOfKind<WorldAnchor>(UiKind::kWorldAnchor);
+            anchor && anchor->Enabled())
             anchor->Place(*rt, *camera_, size_);
     const UiRect local = rt ? rt->LocalRect(parentLocal) : parentLocal;
     Inherited in = parent;
@@ -101,7 +111,8 @@ void Canvas::Visit(Transform& t, const UiRect& parentLocal, const Inherited& par
         rt->canvasRect_ = placed;
         rt->canvas_ = this;
     }
-    if (const CanvasGroup* g = object.GetComponent<CanvasGroup>(); g && g->IsActiveAndEnabled()) {
+    if (const CanvasGroup* g = object.GetComponentOfKind<CanvasGroup>(UiKind::kCanvasGroup);
+        g && g->IsActiveAndEnabled()) {
         if (g->ignoreParentGroups) {
             in.alpha = g->alpha;
             in.interactable = g->interactable;
@@ -112,9 +123,12 @@ void Canvas::Visit(Transform& t, const UiRect& parentLocal, const Inherited& par
             in.blocks = in.blocks && g->blocksPointer;
         }
     }
-    if (Button* b = object.GetComponent<Button>()) b->ApplyTint();
-    for (const auto& c : object.Components())
-        if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->Enabled()) {
+    if (Button* b = object.GetComponentOfKind<Button>(UiKind::kButton)) b->ApplyTint();
+    if (object.HasComponentKind(UiKind::kGraphic))
+        for (const auto& c : object.Components()) {
+            if (!(c->Kinds() & UiKind::kGraphic)) continue;
+            auto* graphic = static_cast<Graphic*>(c.get());
+            if (!graphic->Enabled()) continue;
             graphic->Prepare(local.size);
             items_.push_back({graphic, placed, in.scale, in.alpha, in.interactable, in.blocks});
         }

@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
+#include "engine/ui/UiKinds.h"
 #include "engine/ui/UiDraw.h"
 
 namespace engine {

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/scene/Component.h"
+#include "engine/ui/UiKinds.h"
 
 namespace engine {
 
@@ -10,6 +11,8 @@ namespace engine {
 // lies under them, or to the game.
 class CanvasGroup final : public Component {
 public:
+    CanvasGroup() { AddKinds(UiKind::kCanvasGroup); }
+
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksPointer = true;

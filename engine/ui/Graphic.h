@@ -2,6 +2,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
+#include "engine/ui/UiKinds.h"
 #include "engine/ui/UiDraw.h"
 
 namespace engine {
@@ -11,6 +12,8 @@ namespace engine {
 // later ones are on top; a press goes to the topmost pointer target under it.
 class Graphic : public Component {
 public:
+    Graphic() { AddKinds(UiKind::kGraphic); }
+
     glm::vec4 color{1.0f};
     bool pointerTarget = true;  // whether presses can land on it
 

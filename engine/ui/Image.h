@@ -8,6 +8,8 @@ namespace engine {
 // edge, or radial clockwise from the top (timers, progress rings).
 class Image final : public Graphic {
 public:
+    Image() { AddKinds(UiKind::kImage); }
+
     enum class Shape : int { Rect, RoundedRect, Circle, Coin, Check, Lock, ArrowLeft, ArrowRight };
     enum class Fill : int { None, Horizontal, Radial };
 

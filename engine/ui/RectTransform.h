@@ -2,6 +2,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
+#include "engine/ui/UiKinds.h"
 #include "engine/ui/UiDraw.h"
 
 namespace engine {
@@ -16,6 +17,8 @@ class Canvas;
 // and its children about the pivot; its position and rotation are not used.
 class RectTransform final : public Component {
 public:
+    RectTransform() { AddKinds(UiKind::kRectTransform); }
+
     glm::vec2 anchorMin{0.5f};
     glm::vec2 anchorMax{0.5f};
     glm::vec2 pivot{0.5f};

@@ -93,7 +93,7 @@ void UiAnimator::Advance(float dt) {
 void UiAnimator::Apply(const UiClip& clip, float t) {
     SceneObject& o = GetSceneObject();
     if (!clip.positionX.Keys().empty() || !clip.positionY.Keys().empty())
-        if (RectTransform* r = o.GetComponent<RectTransform>()) {
+        if (auto* r = o.GetComponentOfKind<RectTransform>(UiKind::kRectTransform)) {
             if (!clip.positionX.Keys().empty()) r->anchoredPosition.x = clip.positionX.Evaluate(t);
             if (!clip.positionY.Keys().empty()) r->anchoredPosition.y = clip.positionY.Evaluate(t);
         }
@@ -101,11 +101,11 @@ void UiAnimator::Apply(const UiClip& clip, float t) {
         const float s = clip.scale.Evaluate(t);
         o.GetTransform().SetLocalScale({s, s, 1});
     }
-    Graphic* g = o.GetComponent<Graphic>();
+    Graphic* g = o.GetComponentOfKind<Graphic>(UiKind::kGraphic);
     if (!clip.color.Keys().empty() && g) g->color = glm::mix(clip.colorFrom, clip.colorTo, clip.color.Evaluate(t));
     if (!clip.alpha.Keys().empty()) {
         const float a = std::clamp(clip.alpha.Evaluate(t), 0.0f, 1.0f);
-        if (CanvasGroup* group = o.GetComponent<CanvasGroup>()) group->alpha = a;
+        if (auto* group = o.GetComponentOfKind<CanvasGroup>(UiKind::kCanvasGroup)) group->alpha = a;
         else if (g) g->color.a = a;
     }
 }

@@ -2,6 +2,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
+#include "engine/ui/UiKinds.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/UiDraw.h"
 
@@ -20,6 +21,8 @@ class Transform;
 // camera at the edge of the side it lies on.
 class WorldAnchor final : public Component {
 public:
+    WorldAnchor() { AddKinds(UiKind::kWorldAnchor); }
+
     Ref<Transform> target;          // none: the fixed world point below
     glm::vec3 worldPoint{0.0f};     // the point, or the offset from the target
     float margin = 20;              // canvas units kept from the edges

@@ -19,7 +19,13 @@
 
 namespace {
 
+// Thirty runs; a sanitizer build, ten and more times slower, checks the same
+// on the first fifteen (its leak check at the end sees as much of the game).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRuns = 15;
+#else
 constexpr int kRuns = 30;
+#endif
 // No run of the bot comes near five minutes; one that does never ends.
 constexpr long long kRunFrameLimit = 5 * 60 * 60;
 

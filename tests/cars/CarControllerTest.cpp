@@ -218,15 +218,18 @@ TEST_F(CarControllerTest, PooledCarsAnswerCarUnlockedAndLevelCleanUp) {
     engine::SceneObject* bar = Child(car, "StealCarProgressBar");
     bar->SetActive(true);
     car->Decommission(false);  // idle in its pool, still listening
+    EXPECT_FALSE(bar->ActiveSelf()) << "the bar goes back to the pool hidden";
 
+    bar->SetActive(true);
     Hub::LevelCleanUp.Fire();
-    EXPECT_TRUE(bar->ActiveSelf()) << "locked: the bar stays";
+    EXPECT_FALSE(bar->ActiveSelf()) << "a locked model's bar goes at the clean-up too";
     Profile::PlayerProfile::UnlockCar("taxi");
     Hub::CarUnlocked.Fire("taxi");
     EXPECT_TRUE(label->ActiveSelf()) << "another model";
     Profile::PlayerProfile::UnlockCar("sedan");
     Hub::CarUnlocked.Fire("taxi");  // the id is not compared
     EXPECT_FALSE(label->ActiveSelf());
+    bar->SetActive(true);
     Hub::LevelCleanUp.Fire();
     EXPECT_FALSE(bar->ActiveSelf());
 }

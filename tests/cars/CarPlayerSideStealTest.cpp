@@ -3,6 +3,7 @@
 // tutorial's end at the first steal and the warning countdown after it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -238,6 +239,44 @@ TEST_F(CarPlayerSideStealTest, ReleasingBeforeTheEndLeavesTheModelLocked) {
         EXPECT_FALSE(taxi->CarData()->FlagNewCarInPreview());
         EXPECT_FALSE(Active(taxi->_stealCarProgressBar->ImageDone()));
         p->Decommission(true);
+    }
+}
+
+// A steal's bar never outlives the car's stay on the road: an abandoned
+// steal's root, left on, kept the car's canvas laid out while the car stood
+// behind and idled in its pool, and a done mark came back with a reused car.
+TEST_F(CarPlayerSideStealTest, ABarLeftByAStealIsGoneFromACarTakenAgainFromItsPool) {
+    int lane = 0;
+    for (const double releaseAt : {2.0, 3.3}) {  // the steal takes 3 s: abandoned, then stolen
+        SCOPED_TRACE(releaseAt);
+        const bool stolen = releaseAt > 3.2;
+        const double start = Now();
+        Player* p = nullptr;
+        CarController* taxi = StealTaxi(3, &p, lane);
+        UI::StealProgressBar* bar = taxi->_stealCarProgressBar;
+        auto* canvas = bar->Prefab()->GetComponent<engine::Canvas>();
+        ASSERT_TRUE(canvas);
+        auto Shown = [&] {
+            std::vector<engine::Canvas*> shown;
+            engine::Canvas::InScene(w.Scene(), shown);
+            return std::count(shown.begin(), shown.end(), canvas) > 0;
+        };
+        ASSERT_TRUE(Shown());
+        RunUntil(start, releaseAt);
+        w.Release();
+        w.Frames(1);
+        ASSERT_FALSE(p->AttachedToCar);
+        EXPECT_EQ(bar->ImageDone()->ActiveSelf(), stolen);
+        EXPECT_EQ(Shown(), stolen) << "the done mark stays over the car left behind; an empty bar does not";
+        p->Decommission(true);
+
+        taxi->Decommission(true);
+        CarController* again = w.Car(lane++, 20, 10, kTaxi);
+        ASSERT_EQ(again, taxi) << "the pool hands the same car out again";
+        EXPECT_FALSE(bar->Prefab()->ActiveSelf());
+        EXPECT_FALSE(bar->ImageDone()->ActiveSelf());
+        EXPECT_FALSE(Shown());
+        again->Decommission(true);
     }
 }
 

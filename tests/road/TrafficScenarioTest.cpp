@@ -30,7 +30,9 @@
 #include "road/TrafficDriver.h"
 #include "support/CarObserverStandIn.h"
 
-// The game scene, headless, for three minutes of game time, with an observer
+// The game scene, headless, for three minutes of game time (a sanitizer
+// build, several times slower, plays 140 s and judges the pools over its last
+// 20), with an observer
 // moving along the road at a steady speed in place of the player character:
 // each frame it publishes its position (PlayerPositionChanged, which drives
 // the road generator and the camera, and so the traffic clean-up trigger that
@@ -43,7 +45,14 @@ using GM::Hub;
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr float kObserverSpeed = 18;  // a traffic car's pace
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kFrames = 140 * 60;
+#else
 constexpr int kFrames = 3 * 60 * 60;
+#endif
+// Every car model is on the road from z 1800, 100 s in: from here on the
+// pools may only creep.
+constexpr int kSettledFrame = 2 * 60 * 60;
 
 struct Traffic {
     std::vector<float> placed;         // origin z of every segment placement, in order
@@ -56,7 +65,7 @@ struct Traffic {
     int maxInService = 0;
     float worstDepth = 0, fastestOverlap = 0;
     std::string firstChainFault;
-    size_t poolObjectsAt2Min = 0, poolObjectsAtEnd = 0, maxPoolObjectsLastMinute = 0;
+    size_t poolObjectsSettled = 0, poolObjectsAtEnd = 0, maxPoolObjectsAfterSettled = 0;
 };
 
 size_t PoolObjects() {
@@ -106,6 +115,7 @@ void Drive(unsigned seed, Traffic& t) {
 
     std::map<const Cars::CarController*, const Levels::RoadLane*> laneOf;
     std::vector<Cars::CarController*> cars;
+    size_t objectsSeen = 0;
     long long seen = gen->CarsSpawned();
     for (frame = 1; frame <= kFrames; ++frame) {
         observer.z += kObserverSpeed * static_cast<float>(kFrame);
@@ -120,11 +130,17 @@ void Drive(unsigned seed, Traffic& t) {
             const std::string e = Levels::ChainCheck::Roads(roads->SpawnedRoads());
             if (!e.empty()) t.firstChainFault = "frame " + std::to_string(frame) + ": " + e;
         }
-        cars.clear();
-        scene.FindObjectsOfType(cars);
+        // Cars are made (by their pools) but never destroyed while the road
+        // runs: the list of them all, idle ones too, changes only as objects
+        // are added.
+        if (scene.ObjectCount() != objectsSeen) {
+            objectsSeen = scene.ObjectCount();
+            cars.clear();
+            scene.FindObjectsOfType(cars, true);
+        }
         int inService = 0;
         for (Cars::CarController* c : cars) {
-            if (!c->IsCommissioned()) continue;
+            if (!c->GetSceneObject().ActiveInHierarchy() || !c->IsCommissioned()) continue;
             ++inService;
             const glm::vec3 p = c->Position();
             t.lowestCar = std::min(t.lowestCar, p.y);
@@ -155,14 +171,14 @@ void Drive(unsigned seed, Traffic& t) {
         }
         std::erase_if(laneOf, [](const auto& kv) { return !kv.first->IsCommissioned(); });
         t.maxInService = std::max(t.maxInService, inService);
-        if (frame == 2 * 60 * 60) t.poolObjectsAt2Min = PoolObjects();
-        if (frame > 2 * 60 * 60) t.maxPoolObjectsLastMinute = std::max(t.maxPoolObjectsLastMinute, PoolObjects());
+        if (frame == kSettledFrame) t.poolObjectsSettled = PoolObjects();
+        if (frame > kSettledFrame) t.maxPoolObjectsAfterSettled = std::max(t.maxPoolObjectsAfterSettled, PoolObjects());
     }
     t.poolObjectsAtEnd = PoolObjects();
     std::printf("seed %u: observer at z %.0f, %zu placements (%zu with traffic), %lld cars, at most %d in service, "
-                "%d lane changes, lowest car %.3f, worst behind %.1f, %d overlaps (deepest %.2f, fastest %.2f), pool objects %zu at 2 min, %zu at 3\n",
+                "%d lane changes, lowest car %.3f, worst behind %.1f, %d overlaps (deepest %.2f, fastest %.2f), pool objects %zu at 2 min, %zu at the end\n",
                 seed, observer.z, t.placed.size(), t.placedWithCars.size(), gen->CarsSpawned(), t.maxInService,
-                t.laneChanges, t.lowestCar, t.worstBehind, t.overlaps, t.worstDepth, t.fastestOverlap, t.poolObjectsAt2Min, t.poolObjectsAtEnd);
+                t.laneChanges, t.lowestCar, t.worstBehind, t.overlaps, t.worstDepth, t.fastestOverlap, t.poolObjectsSettled, t.poolObjectsAtEnd);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << (log.Lines().empty() ? "" : log.Lines()[0].text);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0) << (log.Lines().empty() ? "" : log.Lines()[0].text);
     Tests::SetCarObserver({0, 0, 0});
@@ -173,8 +189,9 @@ class TrafficScenario : public ::testing::TestWithParam<unsigned> {};
 TEST_P(TrafficScenario, ThreeMinutesOfTrafficAroundASteadyObserver) {
     Traffic t;
     Drive(GetParam(), t);
-    // 3240 units of road: a new segment every 99.9.
-    EXPECT_GE(t.placed.size(), 33u);
+    // A new segment every 99.9 units of road (3240 units in three minutes).
+    const double road = kObserverSpeed * kFrames * kFrame;
+    EXPECT_GE(t.placed.size(), static_cast<size_t>(std::ceil(road / 99.9)));
     for (size_t i = 0; i < t.placed.size(); ++i) {
         if (t.placedAtFrame[i] >= kFrames - 60) continue;  // its request may still be waiting
         EXPECT_TRUE(t.placedWithCars.count(t.placed[i])) << "no traffic on the segment placed at " << t.placed[i];
@@ -198,7 +215,7 @@ TEST_P(TrafficScenario, ThreeMinutesOfTrafficAroundASteadyObserver) {
     // peaks level off (every model is on the road from z 1800).
     for (const auto& s : Pooling::PoolingExt::Stats())
         EXPECT_EQ(s.Total, s.PeakInUse) << s.Template << ": a pool holds more than it ever needed at once";
-    EXPECT_LE(t.maxPoolObjectsLastMinute, t.poolObjectsAt2Min + t.poolObjectsAt2Min / 10)
+    EXPECT_LE(t.maxPoolObjectsAfterSettled, t.poolObjectsSettled + t.poolObjectsSettled / 10)
         << "pools stop growing once every car model is on the road";
     EXPECT_EQ(t.firstChainFault, "");
 }

@@ -95,13 +95,28 @@ void WorldImpl::CollectPairs() {
     // and then copied once in that order, duplicates of a pair (one per
     // contact point, per manifold) merged on the way; equal keys keep the
     // order they were found in.
+    // Serials and indices small enough (as they are but in a process that
+    // has made millions of colliders) are packed into one number each, key A
+    // above key B above the index, and sorted as plain numbers.
+    constexpr int kIndexBits = 20, kKeyBits = 22;
+    bool packs = curPairs_.size() < (size_t{1} << kIndexBits);
+    for (size_t i = 0; packs && i < curPairs_.size(); ++i)
+        packs = curPairs_[i].keyB < (uint64_t{1} << kKeyBits);  // keyA < keyB
     pairOrder_.clear();
-    for (size_t i = 0; i < curPairs_.size(); ++i)
-        pairOrder_.push_back({curPairs_[i].keyA, curPairs_[i].keyB, static_cast<uint32_t>(i)});
-    std::sort(pairOrder_.begin(), pairOrder_.end(), [](const PairOrder& x, const PairOrder& y) {
-        if (x.keyA != y.keyA) return x.keyA < y.keyA;
-        return x.keyB != y.keyB ? x.keyB < y.keyB : x.index < y.index;
-    });
+    packedOrder_.clear();
+    if (packs) {
+        for (size_t i = 0; i < curPairs_.size(); ++i)
+            packedOrder_.push_back(curPairs_[i].keyA << (kKeyBits + kIndexBits) | curPairs_[i].keyB << kIndexBits | i);
+        std::sort(packedOrder_.begin(), packedOrder_.end());
+        for (const uint64_t k : packedOrder_) pairOrder_.push_back({0, 0, static_cast<uint32_t>(k & ((1u << kIndexBits) - 1))});
+    } else {
+        for (size_t i = 0; i < curPairs_.size(); ++i)
+            pairOrder_.push_back({curPairs_[i].keyA, curPairs_[i].keyB, static_cast<uint32_t>(i)});
+        std::sort(pairOrder_.begin(), pairOrder_.end(), [](const PairOrder& x, const PairOrder& y) {
+            if (x.keyA != y.keyA) return x.keyA < y.keyA;
+            return x.keyB != y.keyB ? x.keyB < y.keyB : x.index < y.index;
+        });
+    }
     sortedPairs_.clear();
     for (const PairOrder& k : pairOrder_) {
         const PairRecord& from = curPairs_[k.index];
@@ -114,18 +129,14 @@ void WorldImpl::CollectPairs() {
         sortedPairs_.push_back(from);
     }
     curPairs_.swap(sortedPairs_);
-    curTriggerKeys_.clear();
+    curTriggerKeys_.Reset(curPairs_.size());
     for (const PairRecord& r : curPairs_)
-        if (r.trigger) curTriggerKeys_.push_back({r.keyA, r.keyB});
+        if (r.trigger) curTriggerKeys_.Insert(r.keyA, r.keyB);
 }
 
 namespace {
 
-bool AnyHearsStay(const SceneObject& o) {
-    for (const auto& c : o.Components())
-        if (c->HearsTriggerStay()) return true;
-    return false;
-}
+bool AnyHearsStay(const SceneObject& o) { return o.AnyComponentHearsTriggerStay(); }
 
 }  // namespace
 
@@ -333,10 +344,7 @@ bool WorldImpl::TriggerOverlap(const btCollisionObject* o0, const WorldObject* w
 
 bool WorldImpl::TouchedLastStep(const Collider& a, const Collider& b) const {
     const uint64_t ka = std::min(a.Serial(), b.Serial()), kb = std::max(a.Serial(), b.Serial());
-    const auto it = std::lower_bound(prevTriggerKeys_.begin(), prevTriggerKeys_.end(), ka, [kb](const PairKey& r, uint64_t k) {
-        return r.keyA != k ? r.keyA < k : r.keyB < kb;
-    });
-    return it != prevTriggerKeys_.end() && it->keyA == ka && it->keyB == kb;
+    return prevTriggerKeys_.Contains(ka, kb);
 }
 
 void WorldImpl::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {

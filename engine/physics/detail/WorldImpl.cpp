@@ -97,8 +97,8 @@ WorldImpl::WorldImpl() {
     curPairs_.reserve(512);
     sortedPairs_.reserve(512);
     pairOrder_.reserve(512);
-    prevTriggerKeys_.reserve(512);
-    curTriggerKeys_.reserve(512);
+    prevTriggerKeys_.Reset(512);
+    curTriggerKeys_.Reset(512);
     triggerHits_.reserve(512);
     leftEvents_.reserve(512);  // as many as the pairs (KeepEventRoom)
     stepEvents_.reserve(512);
@@ -358,7 +358,7 @@ void WorldImpl::Step(float seconds) {
     CollectPairs();
     BuildEvents();
     prevPairs_.swap(curPairs_);
-    prevTriggerKeys_.swap(curTriggerKeys_);
+    std::swap(prevTriggerKeys_, curTriggerKeys_);
     KeepEventRoom();
     Dispatch();
 }

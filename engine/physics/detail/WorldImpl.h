@@ -12,6 +12,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <glm/glm.hpp>
 
+#include "engine/physics/detail/PairKeySet.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -286,13 +287,11 @@ private:
         uint32_t index;
     };
     std::vector<PairOrder> pairOrder_;  // curPairs_ sorted by key (CollectPairs)
+    std::vector<uint64_t> packedOrder_;  // the same, keys and index packed to sort
     // The trigger pairs' keys of the last step (and of this one, being
-    // collected), in order: what a still pair is looked up in. Not purged
-    // when a collider leaves: one that comes back has changed.
-    struct PairKey {
-        uint64_t keyA, keyB;
-    };
-    std::vector<PairKey> prevTriggerKeys_, curTriggerKeys_;
+    // collected): what a still pair is looked up in. Not purged when a
+    // collider leaves: one that comes back has changed.
+    PairKeySet prevTriggerKeys_, curTriggerKeys_;
     // Trigger overlaps found by NearCallback during the step (a, b unordered).
     std::vector<std::pair<Collider*, Collider*>> triggerHits_;
     std::vector<PendingEvent> leftEvents_, stepEvents_, dispatch_;

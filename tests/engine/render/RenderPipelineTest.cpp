@@ -69,6 +69,48 @@ TEST(RenderVisibility, TheNullDeviceDecidesFromTheCamerasViewVolume) {
     EXPECT_TRUE(renderers[1]->IsVisible());
 }
 
+// The culling pass visits live renderers only: one that goes idle reads as
+// it was seen until the next frame marks it unseen, one made idle reads as
+// seen until a frame has decided, and one that comes back is culled again.
+TEST(RenderVisibility, WhatGoesIdleIsUnseenFromTheNextFrameAndWhatComesBackIsCulledAgain) {
+    ViewWorld v;
+    auto* box = v.BoxAt({0, 0, 10});
+    auto& idle = v.world.Scene().CreateObject("idle");
+    idle.SetActive(false);
+    idle.GetTransform().SetPosition({0, 0, 10});
+    auto* pooled = idle.AddComponent<engine::MeshRenderer>();
+    auto* gone = v.BoxAt({0, 0, 10});
+    EXPECT_TRUE(pooled->IsVisible()) << "no frame has decided yet";
+    gone->GetSceneObject().SetActive(false);
+    v.world.Scene().DestroyImmediate(gone->GetSceneObject());
+    v.world.Frames(1);
+    EXPECT_TRUE(box->IsVisible());
+    EXPECT_FALSE(pooled->IsVisible());
+    EXPECT_EQ(v.pipeline.Stats().renderers, 1) << "only live renderers count";
+
+    box->GetSceneObject().SetActive(false);
+    EXPECT_TRUE(box->IsVisible()) << "as last seen, until the next frame";
+    idle.SetActive(true);
+    v.world.Frames(1);
+    EXPECT_FALSE(box->IsVisible());
+    EXPECT_TRUE(pooled->IsVisible());
+    EXPECT_EQ(v.pipeline.Stats().renderers, 1);
+
+    // Idle and back within one frame: culled where it is now.
+    box->GetSceneObject().SetActive(true);
+    box->GetSceneObject().SetActive(false);
+    box->GetSceneObject().SetActive(true);
+    box->GetTransform().SetPosition({0, 0, -10});
+    pooled->SetEnabled(false);
+    v.world.Frames(1);
+    EXPECT_FALSE(box->IsVisible()) << "behind the camera";
+    EXPECT_FALSE(pooled->IsVisible());
+    box->GetTransform().SetPosition({0, 0, 10});
+    v.world.Frames(1);
+    EXPECT_TRUE(box->IsVisible());
+    EXPECT_EQ(v.pipeline.Stats().renderers, 1);
+}
+
 TEST(RenderVisibility, WhatMovesOrChangesItsMeshIsCulledWhereItIsNow) {
     // The world box is kept between frames: a move of the renderer, of its
     // parent, a new scale or another mesh must each be seen.

@@ -4,6 +4,7 @@
 
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/engine/ui/UiWorld.h"
@@ -111,6 +112,45 @@ TEST(CanvasLayout, ChildrenFollowTheirParentAndScaleAboutItsPivot) {
     EXPECT_EQ(child->CanvasRect().size, glm::vec2(200, 200));
     // An inactive parent takes its children out of the layout.
     panel->GetSceneObject().SetActive(false);
+    ui.Layout();
+    EXPECT_TRUE(ui.canvas->Items().empty());
+}
+
+// Objects with no UI component of their own (holders) are looked through:
+// what is below them is laid out in the rectangle, scale and groups above.
+// An image on an object without a rectangle covers its parent's; a nested
+// canvas is left to lay itself out.
+TEST(CanvasLayout, ObjectsWithoutARectanglePassTheirParentsRectangleScaleAndGroupsOn) {
+    Tests::UiWorld ui({1080, 1920});
+    auto* panel = ui.Rect("panel", {0.5f, 0.5f}, {0, 0}, {400, 400});
+    panel->GetTransform().SetLocalScale({2, 2, 1});
+    panel->GetSceneObject().AddComponent<engine::CanvasGroup>()->alpha = 0.5f;
+    engine::SceneObject& holder = ui.world.Scene().CreateObject("holder", &panel->GetTransform());
+    engine::SceneObject& inner = ui.world.Scene().CreateObject("inner", &holder.GetTransform());
+    auto* child = ui.Rect("child", {1, 1}, {0, 0}, {100, 100}, &inner);
+    child->pivot = {1, 1};
+    auto* childImage = child->GetSceneObject().AddComponent<engine::Image>();
+    auto* bare = ui.world.Scene().CreateObject("bare", &inner.GetTransform()).AddComponent<engine::Image>();
+    engine::SceneObject& nested = ui.world.Scene().CreateObject("nested", &holder.GetTransform());
+    nested.AddComponent<engine::Canvas>();
+    ui.world.Scene().CreateObject("nestedImage", &nested.GetTransform()).AddComponent<engine::Image>();
+
+    ui.Layout();
+    EXPECT_EQ(child->CanvasRect().Max(), glm::vec2(940, 1360));
+    EXPECT_EQ(child->CanvasRect().size, glm::vec2(200, 200));
+    ASSERT_EQ(ui.canvas->Items().size(), 2u) << "the nested canvas's image is not this canvas's";
+    const auto& first = ui.canvas->Items()[0];
+    const auto& second = ui.canvas->Items()[1];
+    EXPECT_EQ(first.graphic, childImage);
+    EXPECT_FLOAT_EQ(first.scale, 2);
+    EXPECT_FLOAT_EQ(first.alpha, 0.5f);
+    EXPECT_EQ(second.graphic, bare);
+    EXPECT_EQ(second.rect.min, glm::vec2(140, 560)) << "the panel's rectangle, scaled";
+    EXPECT_EQ(second.rect.size, glm::vec2(800, 800));
+    EXPECT_FLOAT_EQ(second.alpha, 0.5f);
+
+    // A holder switched off takes what is below it out.
+    inner.SetActive(false);
     ui.Layout();
     EXPECT_TRUE(ui.canvas->Items().empty());
 }
