@@ -70,6 +70,8 @@ engine::Routine CarSteal::StealYourCar() {
         SetActiveSafe(bar->_imageDone, false);
         SetActiveSafe(bar->_prefab, true);
         SetActiveSafe(bar->_progressBar, true);
+        // Full from the first frame it shows, not from the next physics step.
+        UpdateBarFill();
     }
     UpdateSystem::StartUpdate(this);
     // A car being stolen skids along its skid curve; the release stops the
@@ -102,9 +104,14 @@ void CarSteal::OnRelease() {
     if (!bar) return;
     SetActiveSafe(bar->_progressBar, false);
     // Without a done mark the root shows nothing more: it goes too, so a car
-    // left behind after an abandoned steal keeps no canvas laid out.
+    // left behind after an abandoned steal keeps no canvas laid out, and the
+    // hidden bar's tilt needs no more frames. The done mark over a car left
+    // behind keeps its tilt until the countdown has run out.
     const engine::SceneObject* done = bar->ImageDone();
-    if (!done || !done->ActiveSelf()) SetActiveSafe(bar->_prefab, false);
+    if (!done || !done->ActiveSelf()) {
+        SetActiveSafe(bar->_prefab, false);
+        UpdateSystem::StopUpdate(this);
+    }
 }
 
 // Every car's bar goes at the clean-up, not only an unlocked model's: the bar
@@ -125,6 +132,12 @@ void CarSteal::UpdateBarFill() {
     UI::StealProgressBar* bar = m_Car ? m_Car->_stealCarProgressBar : nullptr;
     if (!bar) return;
     const float duration = bar->FillDuration();
+    // The countdown only moves while a steal's frames run: every car calls
+    // this each physics step, and one with no steal running writes nothing.
+    if (m_FillWritten && m_FilledAtTimer == m_FillStartTimer && m_FilledAtDuration == duration) return;
+    m_FillWritten = true;
+    m_FilledAtTimer = m_FillStartTimer;
+    m_FilledAtDuration = duration;
     const float fill = duration > 0 ? m_FillStartTimer / duration : 0.0f;
     bar->FillCarImage().SetFillAmount(fill);
     bar->FillLineImage().SetFillAmount(fill);
