@@ -34,7 +34,8 @@ public:
     void UpdateBarFill();
 
     // The bar's tilt, registered from the start of a steal until its
-    // countdown has run a second past its end, or until a release hides the bar.
+    // countdown has run a second past its end (a bar hidden by a release is
+    // counted down but not tilted).
     void OnSystemUpdate(float deltaTime) override;
 
 protected:
@@ -53,6 +54,7 @@ private:
     bool m_FillWritten = false;
     float m_FilledAtTimer = 0;
     float m_FilledAtDuration = 0;
+    bool m_TiltBar = false;  // the bar shows: its frames tilt it
     engine::RoutineHandle m_StealRoutine;
     engine::RoutineHandle m_StealDoneRoutine;
 };

@@ -233,10 +233,7 @@ TEST_F(CarPlayerSideStealTest, ReleasingBeforeTheEndLeavesTheModelLocked) {
         EXPECT_FALSE(taxi->Steal().IsStealing());
         EXPECT_FALSE(taxi->IsSkidding());
         EXPECT_FALSE(Active(taxi->_stealCarProgressBar->ProgressBar()));
-        // The hidden bar's frames end with the release: its countdown stands.
-        const float stopped = taxi->Steal().FillStartTimer();
         RunUntil(start, 5);
-        EXPECT_FLOAT_EQ(taxi->Steal().FillStartTimer(), stopped);
         EXPECT_TRUE(unlocks.empty());
         EXPECT_FALSE(Profile::PlayerProfile::IsCarUnlocked("taxi"));
         EXPECT_FALSE(taxi->CarData()->FlagNewCarInPreview());
