@@ -271,7 +271,7 @@ def task_panel():
                                                       (1.9, rest_scale)],
              alpha=[(0, 0), (0.25, 1)], positionX=[(0, big_x), (1.4, big_x), (1.6, rest_x + 7), (1.9, rest_x)],
              positionY=[(0, big_y), (1.4, big_y), (1.6, rest_y - 22), (1.9, rest_y)]),
-        clip("ChallengeDone_InGame_Animation", 1.4, scale=[(0, rest_scale), (0.2, 0.68), (0.4, 0.62), (1.1, 0.62),
+        clip("ChallengeDone_InGame_Animation", 1.4, scale=[(0, rest_scale), (0.2, 0.64), (0.4, 0.6), (1.1, 0.6),
                                                            (1.4, rest_scale)],
              positionX=[(0, rest_x), (1.4, rest_x)], positionY=[(0, rest_y), (1.4, rest_y)],
              events=[(0.1, "StartParticleSystem")]),

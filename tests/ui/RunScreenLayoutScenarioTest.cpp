@@ -1,8 +1,8 @@
 // The run's screen must leave the character in sight: the bot plays runs
 // headless through the real game, and every frame of a run the character's
 // body is projected through the game's camera onto the screen canvas and
-// compared with the task label: at rest after its intro and while it swells
-// for a task done in the run.
+// compared with the top row of the screen: the task label, at rest after its
+// intro and while it swells for a task done in the run, and the coin counter.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -81,6 +81,9 @@ TEST(RunScreenLayoutScenario, TheSettledTaskLabelNeverCoversTheCharacterDuringAR
         ASSERT_TRUE(labelRect && clips);
         engine::Canvas* canvas = labelRect->GetSceneObject().GetComponentInParent<engine::Canvas>();
         ASSERT_TRUE(canvas);
+        const engine::SceneObject* coins = scene.Find("Currency");
+        const engine::RectTransform* coinsRect = coins ? coins->GetComponent<engine::RectTransform>() : nullptr;
+        ASSERT_TRUE(coinsRect);
 
         PlayerControl::Player* player = nullptr;
         bool inRun = false;
@@ -94,13 +97,16 @@ TEST(RunScreenLayoutScenario, TheSettledTaskLabelNeverCoversTheCharacterDuringAR
         long long checked = 0, swelling = 0;
         while (!game.Finished() && game.Frames() < 60LL * 60 * 20) {
             game.RunFrame();
-            if (!inRun || !player || !label->Prefab()->ActiveInHierarchy() || clips->IsPlaying(Profile::TaskManager::kShowOnStartAnimation))
-                continue;
+            if (!inRun || !player) continue;
             const engine::Camera* cam = engine::Camera::Main(scene);
             ASSERT_TRUE(cam);
             canvas->Layout(px);
             engine::UiRect body;
             if (!BodyOnCanvas(*cam, *canvas, px, player->GetTransform().Position(), body)) continue;
+            const engine::UiRect& counter = coinsRect->CanvasRect();
+            ASSERT_FALSE(Overlap(body, counter)) << "frame " << game.Frames() << ": the coin counter covers the character";
+            if (!label->Prefab()->ActiveInHierarchy() || clips->IsPlaying(Profile::TaskManager::kShowOnStartAnimation))
+                continue;
             const engine::UiRect& card = labelRect->CanvasRect();
             ++checked;
             if (clips->IsPlaying(Profile::TaskManager::kDoneInGameAnimation)) ++swelling;
