@@ -26,11 +26,12 @@ The controller's parameter names are the ones the game sets (player/AnimKey.h,
 player/AnimConst.h); "JumpStartTwo" is the state in which the game switches the
 motion trail on.
 """
-import json
 import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tools"))
+from content_files import dump, write_or_check  # noqa: E402
 OUT = ROOT / "content" / "player" / "anim"
 
 PATHS = {
@@ -237,33 +238,15 @@ def controller():
         "layers": [{"name": "Base Layer", "defaultState": "Idle", "states": states, "transitions": t}]}}
 
 
-def dump(obj):
-    return json.dumps(obj, indent=1) + "\n"
-
 
 def outputs():
-    files = {OUT / f"{name}.json": dump(c) for name, c in clips().items()}
-    files[OUT / "PlayerPose.json"] = dump(controller())
+    files = {OUT / f"{name}.json": dump(c, indent=1) for name, c in clips().items()}
+    files[OUT / "PlayerPose.json"] = dump(controller(), indent=1)
     return files
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for path, text in outputs().items():
-        if path.exists() and path.read_text() == text:
-            continue
-        stale.append(path)
-        if not check:
-            path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_text(text)
-    if check and stale:
-        for p in stale:
-            print(f"stale: {p.relative_to(ROOT)}")
-        return 1
-    if not check:
-        print(f"wrote {len(stale)} file(s)")
-    return 0
+    return write_or_check(outputs())
 
 
 if __name__ == "__main__":

@@ -36,6 +36,8 @@ import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tools"))
+from content_files import dump, write_or_check  # noqa: E402
 CARS = ROOT / "content" / "cars"
 
 BODY_BOTTOM = -0.55   # body underside relative to the root (0.25 above the road at y 0.8)
@@ -280,9 +282,6 @@ def template(car_id, name, w, h, l, conduct, ai, steal_time):
     return {"template": root}
 
 
-def dump(obj):
-    return json.dumps(obj, indent=2) + "\n"
-
 
 def with_prefab(car_json, prefab):
     # Keeps the field order of the file; _prefab goes right after _id.
@@ -314,22 +313,7 @@ def outputs():
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for path, text in outputs().items():
-        if path.exists() and path.read_text() == text:
-            continue
-        stale.append(path)
-        if not check:
-            path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_text(text)
-    if check and stale:
-        for p in stale:
-            print(f"stale: {p.relative_to(ROOT)}")
-        return 1
-    if not check:
-        print(f"wrote {len(stale)} file(s)")
-    return 0
+    return write_or_check(outputs())
 
 
 if __name__ == "__main__":

@@ -19,13 +19,13 @@ above the road), the Cabin renderer 0.3 above the roof and 0.1 x length
 behind the middle. The character stands on the roof, so the cabin is drawn
 inside the top of the box, never above it.
 """
-import json
 import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-MODELS = ROOT / "content" / "models"
 sys.path.insert(0, str(ROOT / "tools"))
+from content_files import dump, write_or_check  # noqa: E402
+MODELS = ROOT / "content" / "models"
 from make_car_content import CARS_TABLE, BODY_BOTTOM  # noqa: E402
 from make_road_content import GROUND_HALF_WIDTH, GROUND_LIP, LENGTH as SEGMENT_LENGTH  # noqa: E402
 
@@ -360,9 +360,6 @@ def distance_marker():
     return model(parts)
 
 
-def dump(obj):
-    return json.dumps(obj, indent=2) + "\n"
-
 
 def outputs():
     files = {}
@@ -391,22 +388,7 @@ def outputs():
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for path, text in outputs().items():
-        if path.exists() and path.read_text() == text:
-            continue
-        stale.append(path)
-        if not check:
-            path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_text(text)
-    if check and stale:
-        for p in stale:
-            print(f"stale: {p.relative_to(ROOT)}")
-        return 1
-    if not check:
-        print(f"wrote {len(stale)} file(s)")
-    return 0
+    return write_or_check(outputs())
 
 
 if __name__ == "__main__":

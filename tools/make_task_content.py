@@ -18,6 +18,8 @@ import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tools"))
+from content_files import dump, write_or_check  # noqa: E402
 CONTENT = ROOT / "content"
 SCENE = CONTENT / "scenes" / "game.scene.json"
 
@@ -352,9 +354,6 @@ def car_picture(name, color):
     ]}}
 
 
-def dump(o):
-    return json.dumps(o, indent=2) + "\n"
-
 
 def replace_named(children, name, new, before=None):
     children[:] = [c for c in children if c.get("name") != name]
@@ -483,22 +482,7 @@ def outputs():
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for path, txt in outputs().items():
-        if path.exists() and path.read_text() == txt:
-            continue
-        stale.append(path)
-        if not check:
-            path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_text(txt)
-    if check and stale:
-        for p in stale:
-            print(f"stale: {p.relative_to(ROOT)}")
-        return 1
-    if not check:
-        print(f"wrote {len(stale)} file(s)")
-    return 0
+    return write_or_check(outputs())
 
 
 if __name__ == "__main__":

@@ -8,6 +8,8 @@
 namespace engine {
 class Asset;
 class SceneObject;
+class Template;
+class Transform;
 }  // namespace engine
 
 namespace Data {

@@ -28,6 +28,7 @@
 #include "player/Player.h"
 #include "progression/PlayerProfile.h"
 #include "support/GameOptions.h"
+#include "support/MenuRunScenario.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -36,33 +37,9 @@ using engine::InputEvent;
 using GM::Hub;
 using Profile::PlayerProfile;
 
-class DebugPanelScenario : public ::testing::Test {
+class DebugPanelScenario : public Tests::MenuRunScenario {
 protected:
-    App::Options options = Tests::HeadlessOptions(std::string("debug-panel-") +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::unique_ptr<App::Game> game;
-    std::unique_ptr<App::MenuBot> hand;
-    PlayerControl::Player* player = nullptr;
-    std::vector<SignalsFramework::Subscription> subs;
-    int gameOvers = 0;
-
-    void SetUp() override {
-        std::filesystem::remove_all(options.dataDir);
-        Tests::ResetGlobals();
-        game = std::make_unique<App::Game>(options);
-        subs.push_back(Hub::PlayerSpawned.Subscribe([this](PlayerControl::Player* p) { player = p; }));
-        subs.push_back(Hub::GameOver.Subscribe([this] { ++gameOvers; }));
-        game->Load();
-        Tests::PastTheTutorial();  // no hint holds the run
-        hand = std::make_unique<App::MenuBot>(game->GetEngine(), false);
-    }
-    void TearDown() override {
-        for (auto& s : subs) s.Dispose();
-        hand.reset();
-        game.reset();
-        std::filesystem::remove_all(options.dataDir);
-        Tests::ResetGlobals();
-    }
+    DebugPanelScenario() : MenuRunScenario("debug-panel") {}
     engine::Engine& Engine() { return game->GetEngine(); }
     engine::DebugPanel& Panel() { return Engine().Debug(); }
     PlayerControl::CameraControl& Camera() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/Template.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "engine/scene/Scene.h"
@@ -47,7 +48,8 @@ struct Car : Data::ITaskCar {
     const std::string& Id() const override { return id; }
     bool IsUnlocked() const override { return PlayerProfile::IsCarUnlocked(id); }
     const std::string& NameCar() const override { return name; }
-    engine::Template* ModelCarForTask() const override { return nullptr; }
+    engine::Template* ModelCarForTask() const override { return model; }
+    engine::Template* model = nullptr;
 };
 
 struct Catalogue : engine::Asset, Data::ICarCatalogue {
@@ -311,6 +313,44 @@ TEST_F(TaskManagerTest, TheStealTaskFillsInSixSecondsAndCompletesWithTheUnlock) 
     Hub::PlayerHitGround.Fire();
     Hub::HideResultRaceScreen.Fire();
     EXPECT_TRUE(label->_imageDefault->Enabled());
+}
+
+TEST_F(TaskManagerTest, TheStealTaskShowsItsCarOnTheLabelWithModelsMadeWhenTheScreenWakes) {
+    Tests::PastTheTutorial();
+    engine::SceneObject& anchor = world.Scene().CreateObject("CarAnchor", &label->GetTransform());
+    label->_imgCar = &anchor.GetTransform();
+    engine::Template taxiModel(nlohmann::json{{"name", "TaxiPicture"}}, "taxi-picture.json", world.engine.Assets());
+    engine::Template busModel(nlohmann::json{{"name", "BusPicture"}}, "bus-picture.json", world.engine.Assets());
+    catalogue.cars[1].model = &taxiModel;
+    catalogue.cars[2].model = &busModel;
+    PlayerProfile::SetChallangeSessionCounter(0);
+    PlayerProfile::SetChallengeNumber(1);
+    auto tm = Make({&hop, &steal});
+    ASSERT_EQ(tm->CurrentTask(), &steal);
+    // One hidden model per locked car under the anchor; the task car's shows.
+    ASSERT_EQ(anchor.GetTransform().ChildCount(), 2u);
+    auto shown = [&] {
+        std::vector<std::string> names;
+        for (size_t i = 0; i < anchor.GetTransform().ChildCount(); ++i) {
+            engine::SceneObject& m = anchor.GetTransform().GetChild(i)->GetSceneObject();
+            if (m.ActiveSelf()) names.push_back(m.Name());
+        }
+        return names;
+    };
+    EXPECT_EQ(shown(), std::vector<std::string>{"TaxiPicture"});
+    // The task is set up again after the run: it shows the same model, made no new one.
+    const uint64_t created = world.Scene().CreatedCount();
+    Run(*tm, [] {});
+    for (int i = 0; i < 3 && tm->CurrentTask() != &steal; ++i) Run(*tm, [] {});
+    ASSERT_EQ(tm->CurrentTask(), &steal);
+    EXPECT_EQ(shown(), std::vector<std::string>{"TaxiPicture"});
+    EXPECT_EQ(world.Scene().CreatedCount(), created) << "a set-up between runs creates no objects";
+    // Stolen: the label hides it, and the next steal task names the bus.
+    Hub::HideMainMenu.Fire();
+    PlayerProfile::UnlockCar("taxi");
+    Steps(*tm, 1);
+    EXPECT_TRUE(tm->ChallengeIsDone());
+    EXPECT_TRUE(shown().empty());
 }
 
 TEST_F(TaskManagerTest, TheStealTaskIsSkippedWhileNoLockedCarRemains) {

@@ -20,6 +20,7 @@
 #include "progression/PlayerDataFile.h"
 #include "progression/PlayerProfile.h"
 #include "support/GameOptions.h"
+#include "support/MenuRunScenario.h"
 #include "support/TestWorld.h"
 #include "ui/MainMenu.h"
 #include "ui/NewRecordScreen.h"
@@ -30,32 +31,9 @@ namespace {
 using engine::InputEvent;
 using GM::Hub;
 
-class PausePanelScenario : public ::testing::Test {
+class PausePanelScenario : public Tests::MenuRunScenario {
 protected:
-    App::Options options = Tests::HeadlessOptions("pause-panel");
-    std::unique_ptr<App::Game> game;
-    std::unique_ptr<App::MenuBot> hand;
-    PlayerControl::Player* player = nullptr;
-    std::vector<SignalsFramework::Subscription> subs;
-    int gameOvers = 0;
-
-    void SetUp() override {
-        std::filesystem::remove_all(options.dataDir);
-        Tests::ResetGlobals();
-        game = std::make_unique<App::Game>(options);
-        subs.push_back(Hub::PlayerSpawned.Subscribe([this](PlayerControl::Player* p) { player = p; }));
-        subs.push_back(Hub::GameOver.Subscribe([this] { ++gameOvers; }));
-        game->Load();
-        Tests::PastTheTutorial();  // no hint holds the run
-        hand = std::make_unique<App::MenuBot>(game->GetEngine(), false);
-    }
-    void TearDown() override {
-        for (auto& s : subs) s.Dispose();
-        hand.reset();
-        game.reset();
-        std::filesystem::remove_all(options.dataDir);
-        Tests::ResetGlobals();
-    }
+    PausePanelScenario() : MenuRunScenario("pause-panel") {}
     engine::Scene& Scene() { return game->GetEngine().GetScene(); }
     UI::PausePanel& Pause() { return *Scene().FindObjectOfType<UI::PausePanel>(true); }
     UI::MainMenu& Menu() { return *Scene().FindObjectOfType<UI::MainMenu>(true); }
