@@ -62,7 +62,7 @@ bool Overlap(const engine::UiRect& a, const engine::UiRect& b) {
     return a.min.x < b.Max().x && b.min.x < a.Max().x && a.min.y < b.Max().y && b.min.y < a.Max().y;
 }
 
-TEST(RunScreenLayoutScenario, TheSettledTaskLabelNeverCoversTheCharacterDuringARun) {
+TEST(RunScreenLayoutScenario, TheTaskLabelAndCoinCounterNeverCoverTheCharacterDuringARun) {
     App::Options o = Tests::BotOptions("run-screen-layout", 3);
     o.runs = kRuns;
     std::filesystem::remove_all(o.dataDir);
