@@ -158,7 +158,8 @@ def ui(name, oid, components, active=True, children=None):
 def steal_bar(top, zc, steal_time):
     # The bar is a screen-space widget of the car's own: a canvas on the root
     # of the widget (hidden until a steal shows it) and below it one
-    # rectangle that a world anchor keeps over the roof. Every car in the
+    # rectangle that a world anchor keeps over the head of the character on
+    # the roof, so it never hides the character. Every car in the
     # pool carries one, so a steal only switches objects on and off.
     centre = (0.5, 0.5)
     left = (0, 0.5)
@@ -179,7 +180,7 @@ def steal_bar(top, zc, steal_time):
         ui("Check", None, [rect(*stretch, centre, (0, 0), (-28, -28)), image("#5ee27a", "check")])])
     widget = ui("Widget", "stealBarWidget", [
         rect((0, 0), (0, 0), (0.5, 0), (0, 0), (320, 120)),
-        {"type": "WorldAnchor", "fields": {"target": "#root", "worldPoint": [0, r(top + 0.9), r(zc)],
+        {"type": "WorldAnchor", "fields": {"target": "#root", "worldPoint": [0, r(top + 2.3), r(zc)],
                                           "margin": 20, "keepOnScreen": False}},
     ], children=[progress, done])
     bar = plain("StealCarProgressBar", "stealCarProgressBar", (0, top + 2.4, zc), children=[widget])

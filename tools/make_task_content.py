@@ -172,7 +172,7 @@ def touch_ring(name):
                 obj("Hole", [rect((0.5, 0.5), (0, 0), (84, 84)), image("circle", "#ffffff00")])])
 
 
-def hint(index, message, hand_clip, bubble_y=760, hand_pos=(0, 330), ring=True):
+def hint(index, message, hand_clip, bubble_y=190, hand_pos=(0, 330), ring=True):
     hand_obj = obj(f"Hand{index}", [rect((0.5, 0), hand_pos, (220, 280), pivot=(0.5, 0)),
                                     animator([hand_clip], hand_clip["name"])],
                    hand() + ([touch_ring(f"Touch{index}")] if ring else []))
@@ -195,7 +195,7 @@ def tutorial_hints():
              ring=False),
         hint(2, "Let go to jump!", clip("Lift", 1.0, True, positionY=[(0, 330), (0.5, 430), (1.0, 330)]), ring=False),
         hint(3, "Touch again to hook that car!", clip("Tap", 0.8, True, scale=[(0, 1), (0.2, 0.88), (0.4, 1), (0.8, 1)])),
-        hint(4, "Keep holding to steal it!", clip("Hold", 1.0, True, scale=[(0, 1), (1, 1)]), bubble_y=1240),
+        hint(4, "Keep holding to steal it!", clip("Hold", 1.0, True, scale=[(0, 1), (1, 1)])),
     ]
     return obj("TutorialHints", [stretch(), {"type": "Tutorial", "fields": {
         "_spawnPoint": "#spawnPoint", "_gameObjectForTutorial": "#tutorialArea"}}], hints)
@@ -259,20 +259,33 @@ def task_panel():
                 oid="walletCurrency"),
         ]),
     ], oid="taskDonePanel", active=False)
-    rest_y = -360
+    # Over a run the card rests small in the top-left corner, in the strip
+    # above everything the camera shows of the character (a jump or a crash
+    # throws it high up the screen, but on the road's side, right of the
+    # middle, and never into the top strip). It comes in large in the upper
+    # middle, then shrinks into its corner; a task done in the run makes it
+    # swell within that strip for a moment. After the run it is shown large
+    # again over the paused game.
+    big_x, big_y = (1080 - 980) / 2, -360
+    rest_x, rest_y, rest_scale = 24, -28, 0.56
     clips = [
-        clip("ShowTaskOnStart_Animation", 0.6, scale=[(0, 0.6), (0.35, 1.08), (0.6, 1)],
-             alpha=[(0, 0), (0.25, 1)], positionY=[(0, rest_y), (0.6, rest_y)]),
-        clip("ChallengeDone_InGame_Animation", 0.8, scale=[(0, 1), (0.2, 1.15), (0.45, 0.95), (0.8, 1)],
+        clip("ShowTaskOnStart_Animation", 1.9, scale=[(0, 0.6), (0.35, 1.08), (0.6, 1), (1.4, 1), (1.6, 0.7),
+                                                      (1.9, rest_scale)],
+             alpha=[(0, 0), (0.25, 1)], positionX=[(0, big_x), (1.4, big_x), (1.6, rest_x + 7), (1.9, rest_x)],
+             positionY=[(0, big_y), (1.4, big_y), (1.6, rest_y - 22), (1.9, rest_y)]),
+        clip("ChallengeDone_InGame_Animation", 1.4, scale=[(0, rest_scale), (0.2, 0.64), (0.4, 0.6), (1.1, 0.6),
+                                                           (1.4, rest_scale)],
+             positionX=[(0, rest_x), (1.4, rest_x)], positionY=[(0, rest_y), (1.4, rest_y)],
              events=[(0.1, "StartParticleSystem")]),
         clip("ChallengeDone_AfterGame_Animation", 3.2,
-             positionY=[(0, rest_y), (0.4, -700), (3.1, -700), (3.2, rest_y)],
-             scale=[(0, 0.8), (0.3, 1.06), (0.45, 1), (3.2, 1)], alpha=[(0, 0), (0.3, 1)],
+             positionX=[(0, big_x), (3.1, big_x), (3.2, rest_x)],
+             positionY=[(0, big_y), (0.4, -700), (3.1, -700), (3.2, rest_y)],
+             scale=[(0, 0.8), (0.3, 1.06), (0.45, 1), (3.1, 1), (3.2, rest_scale)], alpha=[(0, 0), (0.3, 1)],
              events=[(0, "Show"), (0, "ShowDonePanel"), (0.5, "StartParticleSystem"), (3.1, "HideDonePanel"),
                      (3.1, "Hide"), (3.1, "ShowMainMenu")]),
     ]
-    return obj("TaskPanel", [
-        rect((0.5, 1), (0, rest_y), (980, 200), pivot=(0.5, 1)),
+    panel = obj("TaskPanel", [
+        rect((0, 1), (rest_x, rest_y), (980, 200), pivot=(0, 1)),
         {"type": "CanvasGroup", "fields": {"alpha": 1, "interactable": False, "blocksPointer": False}},
         animator(clips),
         {"type": "TaskScreen", "fields": {
@@ -281,6 +294,8 @@ def task_panel():
             "_softCurrency": "#walletCurrency", "_donePanel": "#taskDonePanel", "_spawnPoint": "#spawnPoint",
             "_camera": "#gameCamera", "_delayBeforeLerping": 1, "_currencyLerpDuration": 1}},
     ], [label, burst, done], oid="taskPanel")
+    # Tutorial runs show the card without its intro: at rest from the start.
+    return {"name": panel.pop("name"), "id": panel.pop("id"), "scale": [rest_scale, rest_scale, 1], **panel}
 
 
 # ---- the tutorial's road furniture and cars ----------------------------------------------

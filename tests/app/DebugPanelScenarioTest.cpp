@@ -45,9 +45,6 @@ protected:
     PlayerControl::CameraControl& Camera() {
         return *Engine().GetScene().FindObjectOfType<PlayerControl::CameraControl>();
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) game->RunFrame();
-    }
     void Queue(InputEvent::Type type, glm::vec2 at = {}, int key = 0, bool pressed = false) {
         InputEvent e;
         e.type = type;
@@ -71,14 +68,6 @@ protected:
         Frames(1);
         Queue(InputEvent::Type::PointerUp, at);
         Frames(1);
-    }
-    void Ride() {
-        for (int i = 0; i < 300 && !player; ++i) {
-            hand->BeforeFrame();
-            game->RunFrame();
-        }
-        ASSERT_NE(player, nullptr) << "the tap on the centred car starts a run";
-        Frames(30);
     }
 };
 

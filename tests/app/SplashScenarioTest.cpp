@@ -77,7 +77,20 @@ TEST(SplashScenario, AFirstLaunchShowsTheSplashLoadsTheGameTwiceMakesNothingDuri
         inRun = false;
         ++runs;
     });
-    while (!game.Finished() && game.Frames() < 60LL * 60 * 5) game.RunFrame();
+    // The splash stays up until the second load has woken: no frame shows
+    // the first copy's menu without it, where a tap would be thrown away.
+    int gameLoads = 0;
+    const int listener = scene.AddLoadedListener([&](const std::string& name) {
+        if (name == App::Game::kGameSceneName) ++gameLoads;
+    });
+    int framesOnTheFirstCopy = 0;
+    while (!game.Finished() && game.Frames() < 60LL * 60 * 5) {
+        game.RunFrame();
+        if (gameLoads < 2 && !SceneAwake(game, App::Game::kSplashSceneName)) ++framesOnTheFirstCopy;
+    }
+    scene.RemoveLoadedListener(listener);
+    EXPECT_EQ(gameLoads, 2);
+    EXPECT_EQ(framesOnTheFirstCopy, 0) << "the first copy's menu showed without the splash over it";
     start.Dispose();
     cleanUp.Dispose();
 

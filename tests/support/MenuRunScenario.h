@@ -48,6 +48,18 @@ protected:
         std::filesystem::remove_all(options.dataDir);
         ResetGlobals();
     }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) game->RunFrame();
+    }
+    // The hand taps the centred car; the run is under way 30 frames later.
+    void Ride() {
+        for (int i = 0; i < 300 && !player; ++i) {
+            hand->BeforeFrame();
+            game->RunFrame();
+        }
+        ASSERT_NE(player, nullptr) << "the tap on the centred car starts a run";
+        Frames(30);
+    }
 };
 
 }  // namespace Tests

@@ -37,9 +37,6 @@ protected:
     engine::Scene& Scene() { return game->GetEngine().GetScene(); }
     UI::PausePanel& Pause() { return *Scene().FindObjectOfType<UI::PausePanel>(true); }
     UI::MainMenu& Menu() { return *Scene().FindObjectOfType<UI::MainMenu>(true); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) game->RunFrame();
-    }
     void Key(bool down) {
         InputEvent e;
         e.type = InputEvent::Type::Key;
@@ -63,14 +60,6 @@ protected:
             game->GetEngine().GetInput().Queue(e);
             Frames(1);
         }
-    }
-    void Ride() {
-        for (int i = 0; i < 300 && !player; ++i) {
-            hand->BeforeFrame();
-            game->RunFrame();
-        }
-        ASSERT_NE(player, nullptr) << "the tap on the centred car starts a run";
-        Frames(30);
     }
 };
 

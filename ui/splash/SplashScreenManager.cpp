@@ -78,16 +78,19 @@ engine::Routine SplashScreenManager::HandOver() {
         if (next && next->loaded) break;
     }
     co_await engine::NextFrame{};
-    if (engine::Canvas* canvas = m_SplashCanvas.Get()) canvas->GetSceneObject().SetActive(false);
     engine::Application::SetSleepTimeout(engine::Application::kSystemSleep);
     engine::SceneLoader& scenes = GetEngine().Scenes();
-    const std::string next = m_NextSceneName;  // this component goes with its scene
-    scenes.Unload(m_CurrentSceneName);
     if (Profile::PlayerProfile::FirstAppLaunch()) {
+        // The game scene is loaded again alone. The splash stays up (and
+        // keeps taking presses) until that load wakes and clears it with the
+        // first copy, so no tap lands on a menu that is about to be replaced.
         Profile::PlayerProfile::SetFirstAppLaunch(false);
-        scenes.LoadAsync(next, engine::LoadSceneMode::Single,
+        scenes.LoadAsync(m_NextSceneName, engine::LoadSceneMode::Single,
                          [random = randomAtLoad_] { engine::Random::SetState(random); });
+        co_return;
     }
+    if (engine::Canvas* canvas = m_SplashCanvas.Get()) canvas->GetSceneObject().SetActive(false);
+    scenes.Unload(m_CurrentSceneName);
 }
 
 void SplashScreenManager::ShowProgress(float progress) {
