@@ -121,6 +121,10 @@ int main(int argc, char** argv) {
 
         const Bench::FrameStats frame = Bench::FrameStats::Of(base.frameMs);
         const Bench::FrameStats bot = Bench::FrameStats::Of(base.botMs);
+        const Bench::FrameStats audioMix = Bench::FrameStats::Of(base.audioMs);
+        std::vector<double> withMix(base.frameMs.size());
+        for (size_t i = 0; i < withMix.size(); ++i) withMix[i] = base.frameMs[i] + base.audioMs[i];
+        const Bench::FrameStats frameWithMix = Bench::FrameStats::Of(withMix);
         const Bench::FrameStats floorFrame = Bench::FrameStats::Of(base.floorFrameMs);
         const Bench::FrameStats floorBullet = Bench::FrameStats::Of(base.floorBulletMs);
         const Bench::FrameStats floorRatio = Bench::FrameStats::Of(base.floorRatios);
@@ -194,6 +198,7 @@ int main(int argc, char** argv) {
                                {"heap_calls_per_frame", Round(static_cast<double>(s.allocations) / n)},
                                {"physics_pool_requests_per_frame", Round(static_cast<double>(s.physicsPoolRequests) / n, 0.01)},
                                {"bot_ms_median", Round(Bench::FrameStats::Of(s.botMs).median)},
+                               {"audio_mix_ms_median", Round(Bench::FrameStats::Of(s.audioMs).median)},
                                {"bullet_in_frame_ms_median", Round(Bench::FrameStats::Of(s.floorBulletMs).median)},
                                {"bullet_in_frame_ratio", Round(Bench::FrameStats::Of(s.floorRatios).median, 0.01)},
                                {"replay_floor_ms_median", Round(Bench::FrameStats::Of(s.replayMs).median)},
@@ -218,6 +223,32 @@ int main(int argc, char** argv) {
                       {"us_per_car_min", Round(*lo, 0.01)},
                       {"us_per_car_max", Round(*hi, 0.01)},
                       {"spread", mid > 0 ? Round((*hi - *lo) / mid, 0.01) : 0.0}};
+            // The marginal cost: what each step up in cars adds to the frame,
+            // per car added. A fixed cost per frame pulls us_per_car down as
+            // the cars grow; the marginal cost leaves it out, so it stays
+            // flat while every car costs the same.
+            std::vector<size_t> byCars(targetCars.size());
+            for (size_t k = 0; k < byCars.size(); ++k) byCars[k] = k;
+            std::sort(byCars.begin(), byCars.end(), [&](size_t a, size_t b) { return targetCars[a] < targetCars[b]; });
+            nlohmann::json marginal = nlohmann::json::array();
+            std::vector<double> marginalUs;
+            for (size_t k = 1; k < byCars.size(); ++k) {
+                const size_t a = byCars[k - 1], b = byCars[k];
+                const double dc = targetCars[b] - targetCars[a];
+                if (dc <= 0) continue;
+                const double us = 1000 * (targetMs[b] - targetMs[a]) / dc;
+                marginalUs.push_back(us);
+                marginal.push_back({{"from_cars", Round(targetCars[a], 0.1)},
+                                    {"to_cars", Round(targetCars[b], 0.1)},
+                                    {"us_per_car", Round(us, 0.01)}});
+            }
+            perCar["marginal"] = marginal;
+            if (!marginalUs.empty()) {
+                const double m = Bench::FrameStats::Of(marginalUs).median;
+                const auto [mlo, mhi] = std::minmax_element(marginalUs.begin(), marginalUs.end());
+                perCar["marginal_us_per_car_median"] = Round(m, 0.01);
+                perCar["marginal_spread"] = m > 0 ? Round((*mhi - *mlo) / m, 0.01) : 0.0;
+            }
         }
 
         nlohmann::json report;
@@ -231,6 +262,8 @@ int main(int argc, char** argv) {
             {"heap_calls_per_frame", Round(allocationsPerFrame)},
             {"physics_pool_requests_per_frame", Round(poolRequestsPerFrame, 0.01)},
             {"bot_ms", StatsJson(bot)},
+            {"audio_mix_ms", StatsJson(audioMix)},
+            {"frame_with_audio_mix_ms", StatsJson(frameWithMix)},
             {"catch_up_frames", catchUpMs.size()},
             {"bytes_per_frame", Round(bytesPerFrame)},
             {"rss_peak_mb", Round(rssPeak, 0.1)},
@@ -317,6 +350,9 @@ int main(int argc, char** argv) {
         std::printf("  catch-up frames     %zu of the frames of runs ran more than one fixed step (median %.4f ms)\n",
                     catchUpMs.size(), catchUp.median);
         std::printf("  bot CPU ms          median %.4f   p99 %.4f   (left out of the frame times)\n", bot.median, bot.p99);
+        std::printf("  audio mix CPU ms    median %.4f   p99 %.4f   (the memory mix, timed in the frame and left out of the\n"
+                    "                      frame times and ratios: a device mixes on its own thread; frame with it median %.4f)\n",
+                    audioMix.median, audioMix.p99, frameWithMix.median);
         std::printf("  Bullet pool         %.2f requests/frame served from our free lists\n", poolRequestsPerFrame);
         if (Bench::CountsAllocations())
             std::printf("  allocations/frame   %.4f  (%.1f bytes/frame; %ld of %zu frames allocated)\n",
@@ -346,6 +382,15 @@ int main(int argc, char** argv) {
             std::printf("  cost per car        slope %.2f us/car over the target counts; %.2f to %.2f us/car (spread %.0f %% of the median)\n",
                         perCar["slope_us_per_car"].get<double>(), perCar["us_per_car_min"].get<double>(),
                         perCar["us_per_car_max"].get<double>(), 100 * perCar["spread"].get<double>());
+        if (!perCar.is_null() && perCar.contains("marginal_spread")) {
+            std::printf("  marginal cost       ");
+            for (const auto& m : perCar["marginal"])
+                std::printf("%.0f->%.0f %.2f  ", m["from_cars"].get<double>(), m["to_cars"].get<double>(),
+                            m["us_per_car"].get<double>());
+            const double spread = perCar["marginal_spread"].get<double>();
+            std::printf("us/car added (spread %.0f %% of the median: %s)\n", 100 * spread,
+                        spread <= 0.2 ? "flat within 20 %" : "not flat within 20 %");
+        }
         if (base.errors > 0) std::printf("  errors logged: %d\n", base.errors);
 
         if (!WriteReport(report, options.reportFile)) return 2;

@@ -21,6 +21,7 @@
 #include "core/pooling/PoolingExt.h"
 #include "core/util/ComponentLookup.h"
 #include "core/util/MaterialBlockLookup.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/BulletAllocator.h"
@@ -273,6 +274,7 @@ PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseli
         const auto n = static_cast<size_t>(options.frames);
         result.frameMs.resize(n);
         result.botMs.resize(n);
+        result.audioMs.resize(n);
         result.cars.resize(n);
         result.pairs.resize(n);
         result.inRun.resize(n);
@@ -282,6 +284,11 @@ PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseli
         result.moves.resize(n);
         std::vector<float> stepSeconds(n);
         result.allocatingFrames.reserve(kAllocatingFramesKept);
+
+        // The memory mix renders the frame's samples at its end: its time is
+        // read inside the frame and taken out of the frame's.
+        engine::AudioDevice& audio = game.GetEngine().Audio();
+        audio.SetTimeMix(true);
 
         engine::AllocationTally::PrepareTracing();
         if (options.allocationTraces > 0) engine::AllocationTally::SetTraceBudget(options.allocationTraces);
@@ -298,6 +305,7 @@ PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseli
             const long long b = engine::AllocationTally::Bytes();
             // The bot stands in for the player's finger: its time is kept
             // apart and left out of the game's.
+            const double m0 = audio.MixCpuMs();
             const double t0 = ThreadCpuMs();
             game.DriveFrame();
             const double b0 = ThreadCpuMs();
@@ -307,7 +315,8 @@ PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseli
             const double t1 = ThreadCpuMs();
             const long dc = engine::AllocationTally::Count() - c;
             result.botMs[i] = b1 - b0;
-            result.frameMs[i] = (t1 - t0) - (b1 - b0);
+            result.audioMs[i] = audio.MixCpuMs() - m0;
+            result.frameMs[i] = (t1 - t0) - (b1 - b0) - result.audioMs[i];
             // Physics steps (none while the game is paused), for the baseline.
             steps[i] = static_cast<int>(physics.StepCount() - physicsSteps);
             result.moves[i] = static_cast<int>(physics.Impl().moveCount - moves);
@@ -363,9 +372,10 @@ PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseli
                 engine::detail::BulletTime::enabled = timed;
                 engine::detail::BulletTime::ms = 0;
                 engine::detail::BulletTime::calls = 0;
+                const double m0 = audio.MixCpuMs();
                 const double t0 = ThreadCpuMs();
                 game.EngineFrame();
-                const double t1 = ThreadCpuMs();
+                const double t1 = ThreadCpuMs() - (audio.MixCpuMs() - m0);
                 engine::detail::BulletTime::enabled = false;
                 const bool stillInRun = game.Runs() && game.Runs()->InRun();
                 if (inRun && stillInRun) {
@@ -402,9 +412,10 @@ PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseli
                     replay.Mirror();
                     replay.Record(true);
                 }
+                const double m0 = audio.MixCpuMs();
                 const double t0 = ThreadCpuMs();
                 game.EngineFrame();
-                const double t1 = ThreadCpuMs();
+                const double t1 = ThreadCpuMs() - (audio.MixCpuMs() - m0);
                 double replayMs = 0;
                 int ops = 0;
                 if (replayed) {
@@ -432,6 +443,8 @@ PlayResult Play(const BenchOptions& options, const Traffic& traffic, bool baseli
             }
             blocks.Close();
         }
+
+        audio.SetTimeMix(false);
 
         if (baseline) {
             // Stop in a run with about as much traffic as the measured frames

@@ -22,8 +22,11 @@ struct PlayResult {
     int segments = 0;  // road segments laid at once
     long long warmupFrames = 0;
     int warmupRuns = 0;
-    std::vector<double> frameMs;  // CPU time of each measured frame, the bot's left out
+    std::vector<double> frameMs;  // CPU time of each measured frame, the bot's and the audio mix's left out
     std::vector<double> botMs;    // CPU time the bot took in each measured frame
+    // CPU time the in-memory audio mix took inside each measured frame (on a
+    // device the mixer renders on its own thread, so it is kept apart).
+    std::vector<double> audioMs;
     std::vector<int> cars;        // live cars in each measured frame
     std::vector<int> pairs;       // overlapping pairs the physics world tracked in each measured frame
     std::vector<bool> inRun;      // whether a run was on in each measured frame

@@ -70,6 +70,9 @@ engine::Routine CarSteal::StealYourCar() {
         SetActiveSafe(bar->_imageDone, false);
         SetActiveSafe(bar->_prefab, true);
         SetActiveSafe(bar->_progressBar, true);
+        // Full from the first frame it shows, not from the next physics step.
+        UpdateBarFill();
+        m_TiltBar = true;
     }
     UpdateSystem::StartUpdate(this);
     // A car being stolen skids along its skid curve; the release stops the
@@ -102,9 +105,14 @@ void CarSteal::OnRelease() {
     if (!bar) return;
     SetActiveSafe(bar->_progressBar, false);
     // Without a done mark the root shows nothing more: it goes too, so a car
-    // left behind after an abandoned steal keeps no canvas laid out.
+    // left behind after an abandoned steal keeps no canvas laid out, and the
+    // hidden bar is tilted no more. The done mark over a car left behind
+    // keeps its tilt until the countdown has run out.
     const engine::SceneObject* done = bar->ImageDone();
-    if (!done || !done->ActiveSelf()) SetActiveSafe(bar->_prefab, false);
+    if (!done || !done->ActiveSelf()) {
+        SetActiveSafe(bar->_prefab, false);
+        m_TiltBar = false;
+    }
 }
 
 // Every car's bar goes at the clean-up, not only an unlocked model's: the bar
@@ -117,6 +125,7 @@ void CarSteal::OnDecommission() { HideBar(); }
 void CarSteal::HideBar() {
     UI::StealProgressBar* bar = m_Car ? m_Car->_stealCarProgressBar : nullptr;
     if (!bar) return;
+    m_TiltBar = false;
     SetActiveSafe(bar->_prefab, false);
     SetActiveSafe(bar->_imageDone, false);
 }
@@ -125,6 +134,12 @@ void CarSteal::UpdateBarFill() {
     UI::StealProgressBar* bar = m_Car ? m_Car->_stealCarProgressBar : nullptr;
     if (!bar) return;
     const float duration = bar->FillDuration();
+    // The countdown only moves while a steal's frames run: every car calls
+    // this each physics step, and one with no steal running writes nothing.
+    if (m_FillWritten && m_FilledAtTimer == m_FillStartTimer && m_FilledAtDuration == duration) return;
+    m_FillWritten = true;
+    m_FilledAtTimer = m_FillStartTimer;
+    m_FilledAtDuration = duration;
     const float fill = duration > 0 ? m_FillStartTimer / duration : 0.0f;
     bar->FillCarImage().SetFillAmount(fill);
     bar->FillLineImage().SetFillAmount(fill);
@@ -132,7 +147,11 @@ void CarSteal::UpdateBarFill() {
 
 void CarSteal::OnSystemUpdate(float deltaTime) {
     m_FillStartTimer -= deltaTime;
-    if (UI::StealProgressBar* bar = m_Car->_stealCarProgressBar) {
+    // The frames run on to the countdown's end even with the bar hidden (the
+    // order of the frame updates stays as it was), but a hidden bar is not
+    // tilted.
+    UI::StealProgressBar* bar = m_TiltBar ? m_Car->_stealCarProgressBar : nullptr;
+    if (bar) {
         // The Euler angles are built from the rotations' quaternion
         // components, not from their angles: the bar keeps a nearly constant
         // tilt of about 45 degrees about x and -5 about y.

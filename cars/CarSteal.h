@@ -29,11 +29,13 @@ public:
     // The bar's countdown: FillDuration when a steal starts, down by the
     // frame time while it runs.
     float FillStartTimer() const { return m_FillStartTimer; }
-    // Both fill images get the countdown's share of FillDuration (every physics step).
+    // Both fill images get the countdown's share of FillDuration (every
+    // physics step; nothing when neither has changed since the last write).
     void UpdateBarFill();
 
     // The bar's tilt, registered from the start of a steal until its
-    // countdown has run a second past its end.
+    // countdown has run a second past its end (a bar hidden by a release is
+    // counted down but not tilted).
     void OnSystemUpdate(float deltaTime) override;
 
 protected:
@@ -48,6 +50,11 @@ private:
 
     CarController* m_Car = nullptr;
     float m_FillStartTimer = 0;
+    // The countdown and duration the fill images were last written for.
+    bool m_FillWritten = false;
+    float m_FilledAtTimer = 0;
+    float m_FilledAtDuration = 0;
+    bool m_TiltBar = false;  // the bar shows: its frames tilt it
     engine::RoutineHandle m_StealRoutine;
     engine::RoutineHandle m_StealDoneRoutine;
 };

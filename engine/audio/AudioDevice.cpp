@@ -1,6 +1,7 @@
 #include "engine/audio/AudioDevice.h"
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +33,12 @@ std::vector<const AudioDevice*>& LiveDevices() {
 constexpr int kScratchFrames = 2048;
 // Sources and voices the lists hold without growing (the mix's own limit).
 constexpr size_t kSourceRoom = 256;
+
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
 
 #ifdef LR_AUDIO_LOOPBACK
 struct Loopback {
@@ -318,12 +325,14 @@ void AudioDevice::EndFrame(double unscaledSeconds) {
     pendingSamples_ += unscaledSeconds * sampleRate_;
     int due = static_cast<int>(std::floor(pendingSamples_));
     pendingSamples_ -= due;
+    const double t0 = timeMix_ ? ThreadCpuMs() : 0;
     while (due > 0) {
         const int n = std::min(due, kScratchFrames);
         Render(scratch_.data(), n);
         if (capture_) captured_.insert(captured_.end(), scratch_.begin(), scratch_.begin() + n);
         due -= n;
     }
+    if (timeMix_) mixCpuMs_ += ThreadCpuMs() - t0;
 }
 
 }  // namespace engine

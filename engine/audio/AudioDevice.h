@@ -49,6 +49,11 @@ public:
     // Memory mix only: renders the next `frames` samples into out (silence
     // when another output is open).
     void Render(float* out, int frames);
+    // Memory mix only: while on, the thread CPU time the end of frame spends
+    // rendering samples is added up (the benchmark keeps it apart from the
+    // frame's: on a device the mixer renders on its own thread).
+    void SetTimeMix(bool on) { timeMix_ = on; }
+    double MixCpuMs() const { return mixCpuMs_; }
 
     // End of frame: sources' gains and positions, the listener, and for a
     // memory mix this frame's samples.
@@ -98,6 +103,8 @@ private:
     float masterGain_ = 1;
     double pendingSamples_ = 0;  // fractional samples carried between frames
     bool capture_ = false;
+    bool timeMix_ = false;
+    double mixCpuMs_ = 0;
     std::vector<float> captured_;
     std::vector<float> scratch_;
     std::vector<AudioSource*> sources_;

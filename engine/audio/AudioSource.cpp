@@ -58,7 +58,8 @@ void AudioSource::SetClip(AudioClip* clip) {
     if (!id_) return;
     device_->Use();
     alSourcei(id_, AL_LOOPING, loop_ ? AL_TRUE : AL_FALSE);
-    alSourcef(id_, AL_PITCH, std::max(pitch_, 1e-3f));
+    sentPitch_ = std::max(pitch_, 1e-3f);
+    alSourcef(id_, AL_PITCH, sentPitch_);
     alSourcef(id_, AL_REFERENCE_DISTANCE, kReferenceDistance);
     // A voice fresh from the device: everything is sent.
     sentRelative_ = false;
@@ -77,16 +78,26 @@ void AudioSource::SetLoop(bool loop) {
 void AudioSource::SetPitch(float pitch) {
     pitch_ = std::max(pitch, 0.0f);
     if (!id_) return;
-    device_->Use();
+    // Sounds set their pitch every frame: only a change goes to the voice
+    // (each one the mix takes up costs a property update of its own).
     // The mix never quite stops a source at pitch 0; its gain goes to 0 instead (Sync).
-    alSourcef(id_, AL_PITCH, std::max(pitch_, 1e-3f));
-    sentGain_ = AppliedGain();
-    alSourcef(id_, AL_GAIN, sentGain_);
+    const float sent = std::max(pitch_, 1e-3f);
+    const float gain = AppliedGain();
+    if (sent == sentPitch_ && gain == sentGain_) return;
+    device_->Use();
+    if (sent != sentPitch_) {
+        alSourcef(id_, AL_PITCH, sent);
+        sentPitch_ = sent;
+    }
+    if (gain != sentGain_) {
+        alSourcef(id_, AL_GAIN, gain);
+        sentGain_ = gain;
+    }
 }
 
 void AudioSource::SetVolume(float volume) {
     volume_ = std::max(volume, 0.0f);
-    if (!id_) return;
+    if (!id_ || AppliedGain() == sentGain_) return;
     device_->Use();
     sentGain_ = AppliedGain();
     alSourcef(id_, AL_GAIN, sentGain_);

@@ -68,6 +68,7 @@ private:
     bool loop_ = false;
     // What the voice was last given (Sync sends only changes).
     float sentGain_ = -1;
+    float sentPitch_ = -1;
     glm::vec3 sentOffset_{0.0f};
     bool sentRelative_ = false;
 };

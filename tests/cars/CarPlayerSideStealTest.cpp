@@ -239,6 +239,16 @@ TEST_F(CarPlayerSideStealTest, ReleasingBeforeTheEndLeavesTheModelLocked) {
         EXPECT_FALSE(taxi->CarData()->FlagNewCarInPreview());
         EXPECT_FALSE(Active(taxi->_stealCarProgressBar->ImageDone()));
         p->Decommission(true);
+
+        // Stolen again, the bar shows full at once, not the abandoned steal's fill.
+        Player* again = w.Spawn(taxi);
+        w.Press();
+        ASSERT_TRUE(taxi->Steal().IsStealing());
+        EXPECT_FLOAT_EQ(taxi->_stealCarProgressBar->FillCarImage().FillAmount(), 1);
+        EXPECT_FLOAT_EQ(taxi->_stealCarProgressBar->FillLineImage().FillAmount(), 1);
+        w.Release();
+        w.Frames(1);
+        again->Decommission(true);
     }
 }
 

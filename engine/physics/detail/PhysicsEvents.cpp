@@ -43,6 +43,7 @@ bool SameKey(const PairRecord& x, const PairRecord& y) { return x.keyA == y.keyA
 
 void WorldImpl::CollectPairs() {
     curPairs_.clear();
+    foundContacts_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -72,9 +73,11 @@ void WorldImpl::CollectPairs() {
             if (!trigger) {
                 // m_normalWorldOnB points from body1 towards body0.
                 const glm::vec3 n = ToGlm(pt.m_normalWorldOnB);
-                r.contacts[0].point = ToGlm(pt.getPositionWorldOnB());
-                r.contacts[0].normal = swap ? -n : n;
-                r.contacts[0].separation = pt.getDistance();
+                ContactPoint& cp = foundContacts_.emplace_back();
+                cp.point = ToGlm(pt.getPositionWorldOnB());
+                cp.normal = swap ? -n : n;
+                cp.separation = pt.getDistance();
+                r.contactBegin = static_cast<uint32_t>(foundContacts_.size() - 1);
                 r.contactCount = 1;
             }
             curPairs_.push_back(r);
@@ -117,16 +120,25 @@ void WorldImpl::CollectPairs() {
             return x.keyB != y.keyB ? x.keyB < y.keyB : x.index < y.index;
         });
     }
+    // A pair's contacts go to the end of the pair list's contacts; the
+    // duplicates of one pair come one after another, so its contacts lie
+    // together.
     sortedPairs_.clear();
+    pairContacts_.clear();
     for (const PairOrder& k : pairOrder_) {
         const PairRecord& from = curPairs_[k.index];
+        PairRecord* into = nullptr;
         if (!sortedPairs_.empty() && SameKey(sortedPairs_.back(), from)) {
-            PairRecord& into = sortedPairs_.back();
-            if (from.contactCount > 0 && into.contactCount < Collision::kMaxContacts)
-                into.contacts[static_cast<size_t>(into.contactCount++)] = from.contacts[0];
-            continue;
+            into = &sortedPairs_.back();
+        } else {
+            into = &sortedPairs_.emplace_back(from);
+            into->contactCount = 0;
         }
-        sortedPairs_.push_back(from);
+        if (from.contactCount > 0 && into->contactCount < Collision::kMaxContacts) {
+            if (into->contactCount == 0) into->contactBegin = static_cast<uint32_t>(pairContacts_.size());
+            pairContacts_.push_back(foundContacts_[from.contactBegin]);
+            ++into->contactCount;
+        }
     }
     curPairs_.swap(sortedPairs_);
     curTriggerKeys_.Reset(curPairs_.size());
@@ -161,8 +173,10 @@ void WorldImpl::BuildEvents() {
         ev.b = p.b;
         ev.velA = p.velA;
         ev.velB = p.velB;
-        ev.contactCount = p.contactCount;
-        ev.contacts = p.contacts;
+        // Only this step's pairs carry contacts (a collision's enter).
+        ev.contactCount = type == EventType::CollisionEnter ? p.contactCount : 0;
+        for (int k = 0; k < ev.contactCount; ++k)
+            ev.contacts[static_cast<size_t>(k)] = pairContacts_[p.contactBegin + static_cast<uint32_t>(k)];
         stepEvents_.push_back(ev);
     };
     size_t i = 0, j = 0;

@@ -96,6 +96,8 @@ WorldImpl::WorldImpl() {
     prevPairs_.reserve(512);
     curPairs_.reserve(512);
     sortedPairs_.reserve(512);
+    foundContacts_.reserve(256);
+    pairContacts_.reserve(256);
     pairOrder_.reserve(512);
     prevTriggerKeys_.Reset(512);
     curTriggerKeys_.Reset(512);

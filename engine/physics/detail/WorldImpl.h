@@ -114,7 +114,10 @@ struct PairRecord {
     Collider* b = nullptr;
     bool trigger = false;
     int contactCount = 0;
-    std::array<ContactPoint, Collision::kMaxContacts> contacts{};  // normals from b towards a
+    // The pair's contacts (normals from b towards a) are kept apart, in the
+    // step's contact list from this index on: most pairs are trigger
+    // overlaps with none, and the records are copied and sorted every step.
+    uint32_t contactBegin = 0;
     glm::vec3 velA{0.0f}, velB{0.0f};
 };
 
@@ -282,6 +285,11 @@ private:
     std::vector<btCollisionObject*> awake_;  // moving objects in the world that are awake
 
     std::vector<PairRecord> prevPairs_, curPairs_, sortedPairs_;
+    // The contacts of this step's pairs: one per point as found, then each
+    // pair's (at most Collision::kMaxContacts) together in the pairs' order.
+    // Only this step's entries are read: the last step's pairs make no
+    // events that carry contacts.
+    std::vector<ContactPoint> foundContacts_, pairContacts_;
     struct PairOrder {
         uint64_t keyA, keyB;
         uint32_t index;

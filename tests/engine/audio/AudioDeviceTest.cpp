@@ -92,6 +92,22 @@ TEST(AudioDevice, PitchScalesFrequencyAndZeroPitchHoldsSilent) {
     held.Play();
     EXPECT_LT(Rms(RunAndCapture(m.engine, 20), 0, SIZE_MAX), 1e-4);
     EXPECT_TRUE(held.IsPlaying());
+
+    // Set every frame as sounds do: the same pitch again changes nothing, a
+    // new one is heard (gain back), and a new clip's voice gets the pitch too.
+    for (int frame = 0; frame < 3; ++frame) {
+        held.SetPitch(2);
+        RunAndCapture(m.engine, 1);
+    }
+    auto mix = RunAndCapture(m.engine, 30);
+    EXPECT_NEAR(UpwardCrossings(mix, 0, mix.size()), 441, 441 * 0.05);
+    EXPECT_NEAR(Rms(mix, 0, mix.size()), kSineRms, 0.02);
+    AudioClip other = SineClip(441, 1.0);
+    held.SetClip(&other);
+    held.SetPitch(2);
+    held.Play();
+    mix = RunAndCapture(m.engine, 30);
+    EXPECT_NEAR(UpwardCrossings(mix, 0, mix.size()), 441, 441 * 0.05);
 }
 
 TEST(AudioDevice, OneShotEndsLoopGoesOnStopSilences) {
