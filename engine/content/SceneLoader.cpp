@@ -51,6 +51,20 @@ std::shared_ptr<const SceneLoadOperation> SceneLoader::LoadAsync(const std::stri
 bool SceneLoader::Unload(const std::string& sceneName) {
     const Scene::LoadedScene* s = scene_.FindLoadedScene(sceneName);
     if (!s) return false;
+    if (!s->loaded) {
+        // Its load holds the objects built so far: dropping the load takes
+        // them (and the entry) with it. The load running this very frame is
+        // left to finish.
+        const int id = s->id;
+        for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+            if (it->load->SceneId() != id) continue;
+            if (advancing_ && it == queue_.begin()) return false;
+            it->op->done_ = true;
+            queue_.erase(it);
+            return true;
+        }
+        return false;
+    }
     scene_.UnloadScene(s->id);
     return true;
 }
@@ -59,9 +73,12 @@ void SceneLoader::Advance() {
     if (queue_.empty()) return;
     Pending& p = queue_.front();
     try {
+        advancing_ = true;
         if (!p.load->Parsed()) p.load->Parse();
         else p.load->Step(unitsPerFrame_);
+        advancing_ = false;
     } catch (...) {
+        advancing_ = false;
         p.op->done_ = true;
         queue_.pop_front();
         throw;

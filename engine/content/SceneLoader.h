@@ -59,7 +59,8 @@ public:
     std::shared_ptr<const SceneLoadOperation> LoadAsync(const std::string& sceneName, LoadSceneMode mode,
                                                         std::function<void()> beforeWake = {});
     // Unloads the loaded scene of that name (its objects go at the end of
-    // the frame); false when none is loaded.
+    // the frame); false when none is loaded. A scene still loading is
+    // dropped with its load (whose operation counts as done).
     bool Unload(const std::string& sceneName);
 
     // One frame's share of the pending loads (the engine calls it after each
@@ -86,6 +87,7 @@ private:
     std::function<void()> freshWorld_;
     std::deque<Pending> queue_;
     size_t unitsPerFrame_ = kDefaultUnitsPerFrame;
+    bool advancing_ = false;  // inside a load's share of work
 };
 
 }  // namespace engine

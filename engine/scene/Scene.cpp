@@ -111,12 +111,20 @@ void Scene::UnloadScene(int id) {
     if (activeScene_ == id) activeScene_ = loadedScenes_.empty() ? 0 : loadedScenes_.front().id;
 }
 
+bool Scene::StillLoading(int id) const {
+    for (const LoadedScene& s : loadedScenes_)
+        if (s.id == id) return !s.loaded;
+    return false;
+}
+
 void Scene::KeepOnly(int id) {
+    // A scene still being built is its load's to finish or drop: its
+    // builder holds its objects.
     for (auto& o : objects_)
-        if (!o->GetTransform().Parent() && o->sceneId_ != id) Destroy(*o);
+        if (!o->GetTransform().Parent() && o->sceneId_ != id && !StillLoading(o->sceneId_)) Destroy(*o);
     FlushDestroyed();
     loadedScenes_.erase(std::remove_if(loadedScenes_.begin(), loadedScenes_.end(),
-                                       [id](const LoadedScene& s) { return s.id != id; }),
+                                       [id](const LoadedScene& s) { return s.id != id && s.loaded; }),
                         loadedScenes_.end());
     activeScene_ = id;
 }

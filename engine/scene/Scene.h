@@ -99,8 +99,9 @@ public:
     // the scene, and forgets the entry. When it was the active one, the
     // first entry left becomes active.
     void UnloadScene(int id);
-    // Destroys at once every object of every other scene and of none, and
-    // forgets their entries: the scene then stands alone.
+    // Destroys at once every object of every other loaded scene and of
+    // none, and forgets their entries: the scene then stands alone beside
+    // the scenes still loading, which their loads finish or drop.
     void KeepOnly(int id);
 
     // Called by components as they become live or not; feeds the engine
@@ -135,6 +136,7 @@ private:
     std::string name_;
     std::vector<std::pair<int, LoadedListener>> loadedListeners_;
     std::vector<LoadedScene> loadedScenes_;
+    bool StillLoading(int id) const;
     int nextSceneId_ = 1;
     int activeScene_ = 0;
     int buildingScene_ = 0;

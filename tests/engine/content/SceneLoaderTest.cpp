@@ -167,6 +167,48 @@ TEST_F(SceneLoaderTest, ASingleLoadKeepsTheOldSceneUntilItWakesThenStandsAloneOn
     EXPECT_EQ(LoadProbe::woken.size(), 6u);
 }
 
+// A scene still being built belongs to its load: a single-mode load that
+// wakes meanwhile leaves it be, and unloading it drops the load, so the load
+// never builds on objects that are gone.
+TEST_F(SceneLoaderTest, ASceneStillLoadingIsLeftToItsLoadOrDroppedWithIt) {
+    content.Write("big", Probes(8));
+    content.Write("quick", Probes(1, "Q"));
+    {
+        Tests::EngineWorld w(content.root);
+        w.engine.Scenes().SetUnitsPerFrame(3);
+        auto op = w.engine.Scenes().LoadAsync("big", engine::LoadSceneMode::Additive);
+        Frame(w);  // reads the file
+        Frame(w);  // builds a share of it
+        ASSERT_FALSE(op->IsDone());
+        w.engine.Scenes().Load("quick", engine::LoadSceneMode::Single);
+        for (int i = 0; i < 50 && !op->IsDone(); ++i) Frame(w);
+        ASSERT_TRUE(op->IsDone());
+        EXPECT_NE(w.Scene().Find("P0"), nullptr);
+        EXPECT_NE(w.Scene().Find("P7"), nullptr);
+        EXPECT_NE(w.Scene().Find("Q0"), nullptr);
+        EXPECT_EQ(LoadProbe::woken.size(), 9u);
+    }
+    LoadProbe::woken.clear();
+    {
+        Tests::EngineWorld w(content.root);
+        const size_t before = w.Scene().ObjectCount();
+        w.engine.Scenes().SetUnitsPerFrame(3);
+        auto op = w.engine.Scenes().LoadAsync("big", engine::LoadSceneMode::Additive);
+        auto next = w.engine.Scenes().LoadAsync("quick", engine::LoadSceneMode::Additive);
+        Frame(w);
+        Frame(w);
+        ASSERT_FALSE(op->IsDone());
+        EXPECT_TRUE(w.engine.Scenes().Unload("big"));
+        EXPECT_TRUE(op->IsDone());
+        EXPECT_EQ(w.Scene().FindLoadedScene("big"), nullptr);
+        for (int i = 0; i < 10 && !next->IsDone(); ++i) Frame(w);
+        EXPECT_TRUE(next->IsDone()) << "the loads after it go on";
+        EXPECT_EQ(w.Scene().ObjectCount(), before + 1);
+        ASSERT_EQ(LoadProbe::woken.size(), 1u);
+        EXPECT_EQ(w.Scene().Find("P0"), nullptr);
+    }
+}
+
 TEST_F(SceneLoaderTest, AContentErrorInAnAsynchronousLoadIsThrownFromItsFrameAndLeavesNothing) {
     content.Write("bad", R"([{"name": "Fine"}, {"name": "Broken", "components": [{"type": "NoSuchType"}]}])");
     content.Write("ok", Probes(1));
